@@ -1,0 +1,5 @@
+// Fifty-move and repetition detection.
+#pragma once
+
+// 2 fifty-move rule, 1 repetition, 0 neither.
+int repetition();

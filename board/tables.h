@@ -1,0 +1,64 @@
+// Constant and start-up-computed tables of the board mechanics.
+//
+// Bitboards: the square at position i of square_list (a8, b8, ..., h1) owns
+// bit 63 - i, so a8 is bit 63, h8 bit 56, a1 bit 7 and h1 bit 0.  Tables of
+// bitboards are indexed by Square (0..255); off-board entries are 0.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+// ---- Constant tables ----
+extern const uint8_t on_board[256];       // 1 for the 64 playable squares
+extern const uint8_t square_list[64];     // position a8..h1 -> Square
+extern const uint8_t square_index[256];   // Square -> position; 0 off the board
+extern const uint8_t attack_kind[8];      // piece code -> its bit in delta_attackers
+extern const uint8_t castle_mask[64];     // rights kept when a move starts or ends there
+extern const int victim_bonus[8];         // capture ordering bonus by victim code
+
+// Indexed by d = target - origin, d in -119..119.
+extern const uint8_t delta_attackers_table[239];
+extern const int8_t delta_step_table[239];
+inline constexpr const uint8_t* delta_attackers = &delta_attackers_table[119];
+inline constexpr const int8_t* delta_step = &delta_step_table[119];
+
+// Bits of delta_attackers / attack_kind.
+constexpr uint8_t KIND_KNIGHT = 0x04;
+constexpr uint8_t KIND_BISHOP = 0x08;
+constexpr uint8_t KIND_ROOK = 0x10;
+constexpr uint8_t KIND_QUEEN = 0x20;
+constexpr uint8_t KIND_KING = 0x40;
+
+// Direction slots of ray.
+enum : int {
+    RAY_NORTH = 0,      // -16, towards rank 8
+    RAY_SOUTH = 1,      // +16, towards rank 1
+    RAY_EAST = 2,       // +1, towards the h-file
+    RAY_WEST = 3,       // -1, towards the a-file
+    RAY_NORTHEAST = 4,  // -15, towards h8
+    RAY_NORTHWEST = 5,  // -17, towards a8
+    RAY_SOUTHEAST = 6,  // +17, towards h1
+    RAY_SOUTHWEST = 7,  // +15, towards a1
+};
+
+// ---- Computed by inittables ----
+extern uint8_t popcount8[256];
+extern int knight_mobility_limit[64];     // by square_index
+extern int bishop_mobility_limit[64];
+extern Bitboard square_bit[256];
+extern Bitboard between[256][256];
+extern Bitboard ray[256][8];
+extern Bitboard adjacent_files_mask[256];
+extern Bitboard adjacent_back_mask[2][256];
+extern Bitboard passed_mask[2][256];
+extern Bitboard file_mask[256];
+extern Bitboard rank_mask[256];
+extern Bitboard pawn_attack_span[2][256];
+
+// Empty-board move counts by square_index (the evaluation's mobility limits).
+extern const int knight_reach[64];
+extern const int bishop_reach[64];
+
+// Builds the computed tables; needs the options (mobility limits).
+void inittables();

@@ -1,0 +1,47 @@
+// The static evaluation and its scratch state.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+struct ThreatRecord {
+    int value;       // -1 not computed (cache hit), 0 nothing threatened
+    uint8_t square;
+};
+
+// ---- Scratch state, overwritten by every evaluation ----
+extern int8_t phase[2];                  // game phase of each colour, 0..7; set before a search
+extern uint16_t attack_map[2][64];       // bit i: slot i of that colour attacks the square
+extern int bishop_colours[2];            // bit 1 light-squared bishop, bit 2 dark-squared bishop
+extern int pawns_on_colour[2][2];        // [colour][0 dark, 1 light]
+extern ThreatRecord threat[2];           // most valuable attacked piece of each colour
+extern int rear_pawn_row[2][8];          // row of the rearmost pawn per file
+extern int majority_count[2];
+extern int center_sum[2];
+
+extern const uint8_t square_colour[64];  // 1 light, 0 dark, by square_index
+
+// Score of the position for the side to move.  use_cache != 0 lets the
+// evaluation cache be probed and filled.
+int eval(int use_cache);
+
+// Phase 0..7 of `colour`, from the other colour's pieces.
+int gamephase(int colour);
+
+// Rebuilds attack_map, bishop_colours and pawns_on_colour.
+void buildattacks();
+
+// Number of pieces of `colour` attacking `square` (after buildattacks).
+int attackers(int square, int colour);
+
+// What the side to move stands to lose to the opponent's threats.
+int threatvalue();
+
+// ---- Terms (each adds to its colour's score) ----
+int evalpawns(int colour);
+int evalknight(int square, int colour);
+int evalbishop(int square, int colour);
+int evalrook(int square, int colour);
+int evalqueen(int square, int colour, int flag);
+int kingsafety(int square, int colour);

@@ -1,0 +1,20 @@
+// FEN/EPD position set-up.
+#pragma once
+
+#include <cstdint>
+
+// Intermediate values of the reader, overwritten by every parsefen.
+extern uint8_t fen_piece[64];   // piece code per position a8..h1, 0 empty
+extern uint8_t fen_colour[64];  // 1 White, 0 Black, 2 empty
+extern uint8_t fen_side;
+extern uint8_t fen_castle;
+extern uint8_t fen_ep;          // position of the en passant target, 0 none
+
+void parsefen(const char* record);
+
+// Rebuilds the whole position from the record.  Returns 1 when the position
+// was set up, 0 when the record was refused (the previous position stays).
+int setupfen(const char* record);
+
+// setupfen of the initial position.
+void setupinitial();

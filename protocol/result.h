@@ -1,0 +1,5 @@
+// Game-end test after a move on the game board.
+#pragma once
+
+// 1 when the game is over; with announce = 1 the result line is printed.
+int checkresult(int announce);

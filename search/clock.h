@@ -1,0 +1,20 @@
+// Time control and input polling.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t start_time;   // getms at the start of think
+extern uint32_t stop_time;    // start_time + time_per_move
+extern int time_per_move;     // budget of one search, milliseconds
+extern int time_mode;         // 2 fixed time per move (clock read at every node); 0, 1 every 1024 nodes
+extern uint8_t stop_search;   // raised when a search must end
+extern uint8_t pondering;     // 1 while the xboard loop runs a ponder search
+
+// Wall-clock milliseconds on a steady clock, modulo 2^32.
+uint32_t getms();
+
+// 1 when standard input has data waiting, without waiting.
+int inputready();
+
+// 1 when the search must stop now.
+int stopcheck();

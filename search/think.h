@@ -1,0 +1,17 @@
+// Iterative deepening, thinking output and the new-game reset.
+#pragma once
+
+#include "position/position.h"
+
+extern int max_depth;                 // deepest iteration think may start
+extern int iteration_depth;           // depth of the iteration under way
+extern uint8_t follow_pv;             // the picker tries prev_pv first while set
+extern Move pv[MAX_PLY][MAX_PLY];     // triangular principal variation
+extern int pv_length[MAX_PLY];
+extern Move prev_pv[MAX_PLY];         // root line of the last completed iteration
+
+// output_style: 0 silent, 1 xboard lines, 2 console lines with a header.
+// resume = 1 continues an interrupted search of the same position.
+Move think(int output_style, int resume);
+
+void resetsearch();

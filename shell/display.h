@@ -1,0 +1,5 @@
+// Text diagrams of the position.
+#pragma once
+
+void showboard();
+void showbitboards();

@@ -1,0 +1,4 @@
+// The console's testing mode.
+#pragma once
+
+void testmode();

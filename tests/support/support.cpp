@@ -1,0 +1,119 @@
+#include "tests/support/support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "board/tables.h"
+#include "board/zobrist.h"
+#include "config/options.h"
+
+void engine_init() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (chdir(TARVO_TEST_DIR) != 0) {
+        perror("chdir " TARVO_TEST_DIR);
+        std::abort();
+    }
+    readoptions();
+    initzobrist();
+    inittables();
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string make_work_dir(const std::string& name, bool with_options, bool with_keys) {
+    std::string dir = std::string(TARVO_TEST_DIR) + "/work-" + name;
+    std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) std::abort();
+    if (with_options) write_file(dir + "/option.ini", read_file(std::string(TARVO_TEST_DIR) + "/option.ini"));
+    if (with_keys) write_file(dir + "/zobrist.dat", read_file(std::string(TARVO_TEST_DIR) + "/zobrist.dat"));
+    return dir;
+}
+
+EngineRun run_engine(const std::string& input, const std::string& dir, int timeout_s) {
+    int in_pipe[2], out_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) std::abort();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        if (chdir(dir.empty() ? TARVO_TEST_DIR : dir.c_str()) != 0) _exit(126);
+        execl(TARVO_BINARY, TARVO_BINARY, (char*)nullptr);
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    signal(SIGPIPE, SIG_IGN);
+    // Feed the input and collect the output together, so that neither side
+    // blocks on a full pipe.
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    std::string out;
+    size_t written = 0;
+    bool in_open = true;
+    if (input.empty()) {
+        close(in_pipe[1]);
+        in_open = false;
+    }
+    time_t deadline = time(nullptr) + timeout_s;
+    for (;;) {
+        fd_set rd, wr;
+        FD_ZERO(&rd);
+        FD_ZERO(&wr);
+        FD_SET(out_pipe[0], &rd);
+        if (in_open) FD_SET(in_pipe[1], &wr);
+        timeval tv{1, 0};
+        int n = select((in_open ? std::max(in_pipe[1], out_pipe[0]) : out_pipe[0]) + 1, &rd, &wr, nullptr, &tv);
+        if (n < 0 && errno != EINTR) break;
+        if (in_open && FD_ISSET(in_pipe[1], &wr)) {
+            ssize_t w = write(in_pipe[1], input.data() + written, input.size() - written);
+            if (w > 0) written += size_t(w);
+            if (w < 0 && errno != EAGAIN) written = input.size();
+            if (written >= input.size()) {
+                close(in_pipe[1]);
+                in_open = false;
+            }
+        }
+        if (FD_ISSET(out_pipe[0], &rd)) {
+            char buf[4096];
+            ssize_t r = read(out_pipe[0], buf, sizeof buf);
+            if (r == 0) break;
+            if (r > 0) out.append(buf, size_t(r));
+        }
+        if (time(nullptr) > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    if (in_open) close(in_pipe[1]);
+    close(out_pipe[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    int status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return {out, status};
+}

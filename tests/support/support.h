@@ -1,0 +1,28 @@
+// Shared helpers of the test suites.
+#pragma once
+
+#include <string>
+
+// Reads the shipped option.ini and the fixed zobrist.dat from the test
+// directory and builds the tables, once per process.  The working
+// directory becomes the test directory.
+void engine_init();
+
+// Result of running the real binary with a given standard input.
+struct EngineRun {
+    std::string out;  // everything written to standard output
+    int status;       // exit status, or 128 + signal
+};
+
+// Runs the tarvo binary in `dir` (the test directory when empty) with
+// `input` on its standard input and returns its output.  Gives up after
+// `timeout_s` seconds (the engine is then killed and status is 128 + 9).
+EngineRun run_engine(const std::string& input, const std::string& dir = "", int timeout_s = 60);
+
+// A fresh empty directory under the test directory; copies option.ini and
+// zobrist.dat into it when asked.
+std::string make_work_dir(const std::string& name, bool with_options, bool with_keys);
+
+// Whole content of a file ("" when missing).
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
