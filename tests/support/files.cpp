@@ -1,3 +1,5 @@
+// Files and the real binary over pipes, for the test suites.
+
 #include "tests/support/support.h"
 
 #include <fcntl.h>
@@ -12,23 +14,6 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
-
-#include "board/tables.h"
-#include "board/zobrist.h"
-#include "config/options.h"
-
-void engine_init() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    if (chdir(TARVO_TEST_DIR) != 0) {
-        perror("chdir " TARVO_TEST_DIR);
-        std::abort();
-    }
-    readoptions();
-    initzobrist();
-    inittables();
-}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
