@@ -16,3 +16,10 @@ extern uint32_t eval_cache_mask;
 void alloccache();
 void clearcache();
 void freecache();
+
+// Probe for the current hash_key: 1 and *score set when the slot's stored
+// upper key half matches.  Only call with eval_cache allocated.
+int probecache(int* score);
+
+// Stores score for the current hash_key (always overwrites the slot).
+void storecache(int score);

@@ -10,6 +10,11 @@ extern uint8_t fen_side;
 extern uint8_t fen_castle;
 extern uint8_t fen_ep;          // position of the en passant target, 0 none
 
+// Why the last setupfen refused its record ("no white king", "two black
+// kings", "more than 16 white pieces", "board field longer than 64 squares",
+// "record ends early"); null when the record was accepted.
+extern const char* fen_error;
+
 void parsefen(const char* record);
 
 // Rebuilds the whole position from the record.  Returns 1 when the position

@@ -12,3 +12,12 @@ extern int moves_per_control;
 
 // Runs until "quit" or end of input.
 void xboardloop();
+
+// The parts of the loop, for the loop itself and for tests.
+// xboardstart: initial position, fresh search state, flags (prints "\n").
+// xboardturn: the engine's own search and move, or a ponder search, when one
+//   is due; 1 when it searched (the loop then asks again), 0 otherwise.
+// xboardcommand: acts on one input line; 1 when the loop must end.
+void xboardstart();
+int xboardturn();
+int xboardcommand(const char* line);

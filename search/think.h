@@ -10,6 +10,15 @@ extern Move pv[MAX_PLY][MAX_PLY];     // triangular principal variation
 extern int pv_length[MAX_PLY];
 extern Move prev_pv[MAX_PLY];         // root line of the last completed iteration
 
+// Row ply of the principal variation becomes m followed by row ply + 1
+// (the line the child node just found).
+inline void updatepv(Move m) {
+    pv[ply][ply] = m;
+    const int len = pv_length[ply + 1];
+    for (int j = ply + 1; j < len; j++) pv[ply][j] = pv[ply + 1][j];
+    pv_length[ply] = len;
+}
+
 // output_style: 0 silent, 1 xboard lines, 2 console lines with a header.
 // resume = 1 continues an interrupted search of the same position.
 Move think(int output_style, int resume);

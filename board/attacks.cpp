@@ -1,0 +1,103 @@
+// Attack and check detection over the piece lists: one delta_attackers
+// lookup rejects most pieces, one AND of `between` with the occupancy
+// decides a slider's line, and pawns are found by looking at the two
+// cells they would attack from.
+#include "board/attacks.h"
+
+#include <cstdio>
+
+#include "board/tables.h"
+
+int in_check[2][MAX_PLY];
+int check_or_pin_count[MAX_PLY];
+
+// 1 when a piece of colour c (pawns excluded) attacks target t.
+static inline int pieceattacks(int t, int c, Bitboard occ) {
+    const PieceSlot* list = piece_list[c];
+    for (int i = 0; i < 16; i++) {
+        if (!list[i].present) continue;
+        int o = list[i].square;
+        int k = attack_kind[board[o].piece];
+        if (!(delta_attackers[t - o] & k)) continue;
+        if (k & (KIND_KNIGHT | KIND_KING)) return 1;
+        if (!(between[o][t] & occ)) return 1;
+    }
+    return 0;
+}
+
+// 1 when a pawn of colour c attacks target t.
+static inline int pawnattacks(int t, int c) {
+    if (c == BLACK) {
+        if (file_of(t) != 0 && board[t - 17].piece == BLACK_PAWN) return 1;
+        if (file_of(t) != 7 && board[t - 15].piece == BLACK_PAWN) return 1;
+    } else {
+        if (file_of(t) != 0 && board[t + 15].piece == WHITE_PAWN) return 1;
+        if (file_of(t) != 7 && board[t + 17].piece == WHITE_PAWN) return 1;
+    }
+    return 0;
+}
+
+// 1 when a piece or pawn of `colour` attacks `square` (whatever stands on it).
+int attacked(int square, int colour) {
+    if (colour != BLACK && colour != WHITE) {
+        printf("Bad color board detect in attacked(): %d", colour);
+        return 0;
+    }
+    Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+    return pieceattacks(square, colour, occ) || pawnattacks(square, colour);
+}
+
+// 1 when the king of `colour` (slot 0) is attacked by the other colour.
+int kingattacked(int colour) {
+    int c = colour ^ 1;
+    if (c != BLACK && c != WHITE) {
+        printf("Bad color board detect in attacked(): %d", c);
+        return 0;
+    }
+    int t = piece_list[colour][0].square;
+    Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+    return pieceattacks(t, c, occ) || pawnattacks(t, c);
+}
+
+// Records for the side to move at this ply whether its king is in check
+// (in_check) and checks plus pinned pieces (check_or_pin_count), which
+// tells makemove whether it must test each move's legality.
+void checkcondition() {
+    int k = piece_list[side][0].square;
+    int checks = 0, pins = 0;
+    Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+    const PieceSlot* list = piece_list[xside];
+
+    // Step 1: enemy pieces.  The scan stops at the first checking piece.
+    for (int i = 0; i < 16; i++) {
+        if (!list[i].present) continue;
+        int o = list[i].square;
+        int kind = attack_kind[board[o].piece];
+        if (!(delta_attackers[k - o] & kind)) continue;
+        if (kind & (KIND_KNIGHT | KIND_KING)) {
+            checks = 1;
+            break;
+        }
+        Bitboard blockers = between[o][k] & occ;
+        if (!blockers) {
+            checks = 1;
+            break;
+        }
+        // A slider blocked by exactly one piece of the side to move pins it.
+        if (!(blockers & (blockers - 1)) && (blockers & occupied_bb[side])) pins += 1;
+    }
+
+    // Step 2: at most one pawn check.
+    if (xside == BLACK) {
+        if (file_of(k) != 0 && board[k - 17].piece == BLACK_PAWN) checks += 1;
+        else if (file_of(k) != 7 && board[k - 15].piece == BLACK_PAWN) checks += 1;
+    } else if (xside == WHITE) {
+        if (file_of(k) != 0 && board[k + 15].piece == WHITE_PAWN) checks += 1;
+        else if (file_of(k) != 7 && board[k + 17].piece == WHITE_PAWN) checks += 1;
+    } else {
+        printf("Bad color board detect in checkcondition(): %d", xside);
+    }
+
+    in_check[side][ply] = checks;
+    check_or_pin_count[ply] = checks + pins;
+}

@@ -1,0 +1,363 @@
+// Making and unmaking moves.  makemove keeps board, piece lists, bitboards,
+// sums, counts and key in step and saves what it changes in an undo record;
+// unmakemove restores from that record without any Zobrist work.
+#include "board/makemove.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/tables.h"
+#include "board/zobrist.h"
+#include "config/options.h"
+
+#ifdef TARVO_CHECKS
+#include "board/check.h"
+#endif
+
+UndoRecord undo_stack[UNDO_STACK_SIZE];
+
+namespace {
+
+constexpr BoardCell EMPTY_CELL = {NO_PIECE, NO_SLOT, EMPTY_COLOUR};
+
+// The rook's squares of a castling move, by the king's to-square (the rook
+// lands on the square the king crosses).  Returns 0 for any other to-square.
+inline int castlingrook(int to, int& rook_from, int& rook_to) {
+    switch (to) {
+    case SQ_G1: rook_from = SQ_H1; rook_to = SQ_F1; return 1;
+    case SQ_C1: rook_from = SQ_A1; rook_to = SQ_D1; return 1;
+    case SQ_G8: rook_from = SQ_H8; rook_to = SQ_F8; return 1;
+    case SQ_C8: rook_from = SQ_A8; rook_to = SQ_D8; return 1;
+    default: return 0;
+    }
+}
+
+// Moves the piece of cell `from` to the empty cell `to` (board and list only).
+inline void shiftpiece(int c, int from, int to) {
+    board[to] = board[from];
+    piece_list[c][board[to].slot].square = (uint8_t)to;
+    board[from] = EMPTY_CELL;
+}
+
+#ifdef TARVO_CHECKS
+inline void verify(const char* where) {
+    if (!positionok()) {
+        fprintf(stderr, "position check failed after %s: %s\n", where, position_fault);
+        abort();
+    }
+}
+#endif
+
+}  // namespace
+
+// Plays m for side.  Refuses (returns 0, position unchanged) a move onto a
+// king, castling out of or through check, and - when checkcondition's
+// records of this ply ask for it, and for king moves and en passant - a move
+// that leaves the own king attacked.
+int makemove(Move m) {
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m), piece = move_piece(m);
+    const int us = side, them = xside;
+
+    // Step 1: a king is never captured.
+    if (board[to].piece == KING) return 0;
+
+    // Step 2: start the undo record.
+    UndoRecord& r = undo_stack[history_len];
+    r.key = hash_key;
+    r.castled = castled;
+    r.occupied[us] = occupied_bb[us];
+
+    // Step 3: castling moves the rook first; the king follows as a quiet move.
+    int rook_from = 0, rook_to = 0;
+    if (flags & FLAG_CASTLING) {
+        if (in_check[us][ply]) return 0;
+        if (!castlingrook(to, rook_from, rook_to)) {
+            puts("Bad castle request.");
+            return 0;
+        }
+        // The square the king reaches and the one it crosses (where the
+        // rook lands) must not be attacked.
+        if (to == SQ_C1 || to == SQ_C8) {
+            if (attacked(to, them) || attacked(rook_to, them)) return 0;
+        } else if (attacked(rook_to, them) || attacked(to, them)) {
+            return 0;
+        }
+        castled |= to == SQ_G1 ? 1 : to == SQ_C1 ? 2 : to == SQ_G8 ? 4 : 8;
+        const BoardCell rook = board[rook_from];
+        hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]];
+        shiftpiece(us, rook_from, rook_to);
+        hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
+        occupied_bb[us] |= square_bit[rook_to];
+        occupied_bb[us] ^= square_bit[rook_from];
+    }
+
+    // Step 4: the moving piece.
+    const int moving = board[from].piece;
+    const int slot = board[from].slot;
+
+    // Step 5: take the captured piece off.
+    int cap = to;
+    if (flags & FLAG_CAPTURE) {
+        if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
+        r.captured_piece = board[cap].piece;
+        r.captured_index = (int8_t)board[cap].slot;
+        r.captured_colour = (int8_t)them;
+        r.occupied[them] = occupied_bb[them];
+        piece_list[them][board[cap].slot].present = 0;
+        board[cap] = EMPTY_CELL;
+        occupied_bb[them] ^= square_bit[cap];
+    }
+
+    // Step 6: move the piece (a promotion puts the new piece on `to`).
+    board[to] = BoardCell{(int8_t)piece, (uint8_t)slot, (int8_t)us};
+    piece_list[us][slot].square = (uint8_t)to;
+    board[from] = EMPTY_CELL;
+    occupied_bb[us] |= square_bit[to];
+    occupied_bb[us] ^= square_bit[from];
+
+    // Step 7: the lazy legality test.
+    if (check_or_pin_count[ply] || in_check[us][ply] || (flags & (FLAG_KING | FLAG_EP))) {
+        if (kingattacked(us)) {
+            board[from] = BoardCell{(int8_t)moving, (uint8_t)slot, (int8_t)us};
+            piece_list[us][slot].square = (uint8_t)from;
+            board[to] = EMPTY_CELL;
+            occupied_bb[us] = r.occupied[us];
+            if (flags & FLAG_CAPTURE) {
+                board[cap] = BoardCell{r.captured_piece, (uint8_t)r.captured_index, (int8_t)them};
+                piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
+                occupied_bb[them] = r.occupied[them];
+            }
+            if (flags & FLAG_CASTLING) {
+                // Cannot happen after the attack tests of step 3; put the
+                // rook back all the same rather than leave it moved.
+                shiftpiece(us, rook_to, rook_from);
+                hash_key = r.key;
+                castled = r.castled;
+            }
+            return 0;
+        }
+    }
+
+    // Step 8: commit the undo record.
+    r.move = m;
+    r.castle_rights = castle_rights;
+    r.ep_square = ep_square;
+    r.fifty = fifty_count;
+    r.moving_piece = (int8_t)moving;
+    r.material[BLACK] = material[BLACK];
+    r.material[WHITE] = material[WHITE];
+    r.pawns[BLACK] = pawn_bb[BLACK];
+    r.pawns[WHITE] = pawn_bb[WHITE];
+
+    // Step 9: castling rights; the old en passant square leaves the key.
+    uint64_t key = hash_key ^ zobrist_castle[castle_rights];
+    castle_rights &= castle_mask[square_index[to]] & castle_mask[square_index[from]];
+    key ^= zobrist_castle[castle_rights] ^ zobrist_ep[square_index[ep_square]];
+
+    // Step 10: counters, pawns, the captured piece's key and sums.
+    if (flags & FLAG_IRREVERSIBLE) {
+        fifty_count = 0;
+        ep_square = (flags & FLAG_DOUBLE) ? (uint8_t)(us == WHITE ? to + 16 : to - 16) : 0;
+        if (flags & FLAG_PAWN) {
+            pawn_bb[us] ^= square_bit[from];
+            if (!(flags & FLAG_PROMOTION)) pawn_bb[us] |= square_bit[to];
+        }
+        if (flags & FLAG_CAPTURE) {
+            r.captured_square = (uint8_t)cap;
+            key ^= zobrist_piece[them][r.captured_piece][square_index[cap]];
+            material[them] -= piece_value[r.captured_piece];
+            piece_count[them][r.captured_piece] -= 1;
+            pawn_bb[them] &= ~square_bit[cap];
+        }
+        material[us] += piece_value[piece] - piece_value[moving];
+        piece_count[us][moving] -= 1;
+        piece_count[us][piece] += 1;
+    } else {
+        ep_square = 0;
+        fifty_count += 1;
+    }
+
+    // Step 11: the new en passant square, the piece's move and the side.
+    hash_key = key ^ zobrist_ep[square_index[ep_square]] ^ zobrist_piece[us][moving][square_index[from]] ^
+               zobrist_piece[us][piece][square_index[to]] ^ zobrist_side;
+
+    // Step 12.
+    ply += 1;
+    history_len += 1;
+    side = them;
+    xside = us;
+#ifdef TARVO_CHECKS
+    verify("makemove");
+#endif
+    return 1;
+}
+
+// Takes back the move of record history_len - 1 and restores the position
+// exactly as it was before that makemove.
+void unmakemove() {
+    ply -= 1;
+    history_len -= 1;
+    side ^= 1;
+    xside ^= 1;
+    const int us = side, them = xside;
+    const UndoRecord& r = undo_stack[history_len];
+    const Move m = r.move;
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+
+    hash_key = r.key;
+    castled = r.castled;
+    castle_rights = r.castle_rights;
+    ep_square = r.ep_square;
+    fifty_count = r.fifty;
+    material[BLACK] = r.material[BLACK];
+    material[WHITE] = r.material[WHITE];
+
+    piece_count[us][r.moving_piece] += 1;
+    piece_count[us][board[to].piece] -= 1;
+
+    const int slot = board[to].slot;
+    board[from] = BoardCell{r.moving_piece, (uint8_t)slot, (int8_t)us};
+    piece_list[us][slot].square = (uint8_t)from;
+    board[to] = EMPTY_CELL;
+
+    occupied_bb[us] = r.occupied[us];
+    pawn_bb[BLACK] = r.pawns[BLACK];
+    pawn_bb[WHITE] = r.pawns[WHITE];
+
+    if (flags & FLAG_CAPTURE) {
+        const int cap = r.captured_square;
+        board[cap] = BoardCell{r.captured_piece, (uint8_t)r.captured_index, r.captured_colour};
+        piece_list[r.captured_colour][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
+        piece_count[them][r.captured_piece] += 1;
+        occupied_bb[them] = r.occupied[them];
+    }
+
+    if (flags & FLAG_CASTLING) {
+        int rook_from, rook_to;
+        if (castlingrook(to, rook_from, rook_to)) shiftpiece(us, rook_to, rook_from);
+        else puts("Bad castle request.");
+    }
+#ifdef TARVO_CHECKS
+    verify("unmakemove");
+#endif
+}
+
+namespace {
+
+// The piece on `from` sits in its own slot: slot 0 for the king, a non-zero
+// slot for every other piece, present and registered at `from`.
+inline int slotok(int from, int is_king) {
+    int slot = board[from].slot;
+    if (slot >= 16 || (slot == 0) != (is_king != 0)) return 0;
+    const PieceSlot& p = piece_list[side][slot];
+    return p.present && p.square == from;
+}
+
+// `to` holds an enemy piece other than the king, present in its list there.
+inline int captureok(int to) {
+    if (board[to].colour != xside) return 0;
+    int slot = board[to].slot;
+    if (slot == 0 || slot >= 16) return 0;
+    const PieceSlot& p = piece_list[xside][slot];
+    return p.present && p.square == to;
+}
+
+inline int emptycell(int s) { return board[s].colour == EMPTY_COLOUR; }
+
+// A pawn word for the pawn of side on `from`.  `up` is the push step
+// (-16 White, +16 Black), `code` its piece code, `victim` the enemy pawn.
+inline int pawnmoveok(Move m, int from, int to, int flags, int up, int code, int victim) {
+    int promotion_rank = code == WHITE_PAWN ? 7 : 2;
+    int start_rank = code == WHITE_PAWN ? 2 : 7;
+    int ep_rank = code == WHITE_PAWN ? 5 : 4;
+    if (flags & FLAG_PROMOTION) {
+        if (move_piece(m) < KNIGHT || move_piece(m) > QUEEN) return 0;
+    } else if (move_piece(m) != code) {
+        return 0;
+    }
+    // Exactly the moves to the last rank are promotions.
+    if ((rank_of(to) == (code == WHITE_PAWN ? 8 : 1)) != ((flags & FLAG_PROMOTION) != 0)) return 0;
+    if (!slotok(from, 0)) return 0;
+    if (!(flags & FLAG_PAWN)) return 0;
+    if (!(flags & FLAG_CAPTURE)) {
+        if (!emptycell(to)) return 0;
+        if (flags & FLAG_DOUBLE) return rank_of(from) == start_rank && to == from + 2 * up && emptycell(to - up);
+        return to == from + up;
+    }
+    if (to != from + up - 1 && to != from + up + 1) return 0;
+    if (flags & FLAG_EP) {
+        // The target must be the en passant square of this position.
+        int cap = to - up;
+        if (to != ep_square || board[cap].piece != victim) return 0;
+        int vslot = board[cap].slot;
+        if (vslot >= 16) return 0;
+        const PieceSlot& p = piece_list[xside][vslot];
+        return p.present && p.square == cap && rank_of(from) == ep_rank;
+    }
+    if (!captureok(to)) return 0;
+    return !(flags & FLAG_PROMOTION) || rank_of(from) == promotion_rank;
+}
+
+}  // namespace
+
+// 1 when m could have been generated by genmoves in the current position
+// (attacks on the king are left to makemove).  For words taken from the
+// transposition, killer and countermove tables.
+int validmove(Move m) {
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+
+    // Step 1: an own piece on `from`, no king on `to`.
+    if (board[from].colour != side) return 0;
+    if (board[to].piece == KING) return 0;
+    const int code = board[from].piece;
+    if (code == NO_PIECE || code == OFF_BOARD) return 0;
+    if (code > KING || code < 0) {
+        puts("Unexpected piece name.");
+        return 0;
+    }
+
+    switch (code) {
+    case WHITE_PAWN:
+        return pawnmoveok(m, from, to, flags, -16, WHITE_PAWN, BLACK_PAWN);
+    case BLACK_PAWN:
+        return pawnmoveok(m, from, to, flags, 16, BLACK_PAWN, WHITE_PAWN);
+    case KING:
+        if (move_piece(m) != KING || !slotok(from, 1)) return 0;
+        if (flags & FLAG_KING) {
+            if (flags & ~(FLAG_KING | FLAG_CAPTURE)) return 0;
+            if (flags & FLAG_CAPTURE) {
+                if (!captureok(to)) return 0;
+            } else if (!emptycell(to)) {
+                return 0;
+            }
+            return (delta_attackers[to - from] & KIND_KING) != 0;
+        }
+        // Castling: only the four fixed words, with the right and the
+        // squares between king and rook empty.
+        if (side == WHITE) {
+            if (m == MOVE_E1G1) return (castle_rights & 1) && emptycell(SQ_F1) && emptycell(SQ_G1);
+            if (m == MOVE_E1C1)
+                return (castle_rights & 2) && emptycell(SQ_B1) && emptycell(SQ_C1) && emptycell(SQ_D1);
+        } else {
+            if (m == MOVE_E8G8) return (castle_rights & 4) && emptycell(SQ_F8) && emptycell(SQ_G8);
+            if (m == MOVE_E8C8)
+                return (castle_rights & 8) && emptycell(SQ_B8) && emptycell(SQ_C8) && emptycell(SQ_D8);
+        }
+        return 0;
+    default: {
+        // Knight, bishop, rook, queen: a quiet move or a capture only.
+        if (move_piece(m) != code || !slotok(from, 0)) return 0;
+        if (flags == 0) {
+            if (!emptycell(to)) return 0;
+        } else if (flags == FLAG_CAPTURE) {
+            if (!captureok(to)) return 0;
+        } else {
+            return 0;
+        }
+        if (!(delta_attackers[to - from] & attack_kind[code])) return 0;
+        if (code == KNIGHT) return 1;
+        return !(between[from][to] & (occupied_bb[BLACK] | occupied_bb[WHITE]));
+    }
+    }
+}

@@ -1,0 +1,226 @@
+// Pseudo-legal move generation onto the shared move stack.  Each entry gets
+// its ordering score as it is written: most valuable victim first, least
+// valuable attacker first.  The off-board cells (non-zero code, colour -1)
+// stop every walk at the edge without a bounds test.
+#include "board/movegen.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "board/tables.h"
+#include "config/options.h"
+
+MoveEntry move_stack[MOVE_STACK_SIZE];
+int move_end_storage[MAX_PLY + 1];
+
+namespace {
+
+// Values of the attackers that the ordering scores use in place of their
+// piece_value entries.
+constexpr int PAWN_ORDER_VALUE = 100;
+constexpr int KING_ORDER_VALUE = 1500;
+
+constexpr int knight_steps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+constexpr int king_steps[8] = {-16, 16, 1, -1, -15, -17, 17, 15};
+// Queen directions; the bishop uses the first four, the rook the last four.
+constexpr int slider_steps[8] = {-15, -17, 17, 15, -16, 1, 16, -1};
+// The ray slots of the same directions, for gencaptures.
+constexpr int slider_slots[8] = {RAY_NORTHEAST, RAY_NORTHWEST, RAY_SOUTHEAST, RAY_SOUTHWEST,
+                                 RAY_NORTH,     RAY_EAST,      RAY_SOUTH,     RAY_WEST};
+
+inline void add(MoveEntry*& out, int from, int to, int flags, int piece, int score) {
+    out->move = make_move(from, to, flags, piece);
+    out->score = score;
+    ++out;
+}
+
+// Victim part of a capture's score.
+inline int victimscore(int victim) { return piece_value[victim] + victim_bonus[victim]; }
+
+// Pawn of colour `us` on q: pushes (one is `push` away), captures towards
+// q + cap1 then q + cap2, promotions when q is on the last rank but one.
+// With `all` clear only captures and queen promotions are generated.
+template <bool all>
+inline void genpawn(MoveEntry*& out, int q, int code, int push, int cap1, int cap2, bool promoting, bool start,
+                    int them) {
+    if (promoting) {
+        if (board[q + push].piece == NO_PIECE) {
+            add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, QUEEN, piece_value[QUEEN] - PAWN_ORDER_VALUE);
+            if (all) {
+                add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, ROOK, piece_value[ROOK] - PAWN_ORDER_VALUE);
+                add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, BISHOP, piece_value[BISHOP] - PAWN_ORDER_VALUE);
+                add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, KNIGHT, piece_value[KNIGHT] - PAWN_ORDER_VALUE);
+            }
+        }
+        for (int t : {q + cap1, q + cap2}) {
+            if (board[t].colour != them) continue;
+            int v = victimscore(board[t].piece) - 2 * PAWN_ORDER_VALUE;
+            const int flags = FLAG_PAWN | FLAG_PROMOTION | FLAG_CAPTURE;
+            add(out, q, t, flags, QUEEN, piece_value[QUEEN] + v);
+            if (all) {
+                add(out, q, t, flags, ROOK, piece_value[ROOK] + v);
+                add(out, q, t, flags, BISHOP, piece_value[BISHOP] + v);
+                add(out, q, t, flags, KNIGHT, piece_value[KNIGHT] + v);
+            }
+        }
+        return;
+    }
+    if (all && board[q + push].piece == NO_PIECE) {
+        add(out, q, q + push, FLAG_PAWN, code, -1);
+        if (start && board[q + 2 * push].piece == NO_PIECE) add(out, q, q + 2 * push, FLAG_PAWN | FLAG_DOUBLE, code, -1);
+    }
+    if (board[q + cap1].colour == them)
+        add(out, q, q + cap1, FLAG_PAWN | FLAG_CAPTURE, code, victimscore(board[q + cap1].piece) - PAWN_ORDER_VALUE);
+    if (board[q + cap2].colour == them)
+        add(out, q, q + cap2, FLAG_PAWN | FLAG_CAPTURE, code, victimscore(board[q + cap2].piece) - PAWN_ORDER_VALUE);
+}
+
+// Knight or king on q: one step in each of the eight directions.
+template <bool all>
+inline void genleaper(MoveEntry*& out, int q, const int* steps, int code, int quiet_flags, int own_value, int them) {
+    for (int d = 0; d < 8; d++) {
+        int t = q + steps[d];
+        int c = board[t].colour;
+        if (c == EMPTY_COLOUR) {
+            if (all) add(out, q, t, quiet_flags, code, -1);
+        } else if (c == them) {
+            add(out, q, t, quiet_flags | FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+        }
+    }
+}
+
+// Bishop, rook or queen on q along directions first..last-1 of slider_steps.
+inline void genslider(MoveEntry*& out, int q, int code, int first, int last, int them) {
+    int own_value = piece_value[code];
+    for (int d = first; d < last; d++) {
+        int step = slider_steps[d];
+        int t = q + step;
+        while (board[t].colour == EMPTY_COLOUR) {
+            add(out, q, t, 0, code, -1);
+            t += step;
+        }
+        if (board[t].colour == them) add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+    }
+}
+
+// Captures of a slider: directions without an enemy piece are skipped.
+inline void genslidercaptures(MoveEntry*& out, int q, int code, int first, int last, int them) {
+    int own_value = piece_value[code];
+    Bitboard enemies = occupied_bb[them];
+    for (int d = first; d < last; d++) {
+        if (!(ray[q][slider_slots[d]] & enemies)) continue;
+        int step = slider_steps[d];
+        int t = q + step;
+        while (board[t].colour == EMPTY_COLOUR) t += step;
+        if (board[t].colour == them) add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+    }
+}
+
+// En passant captures onto ep_square by a pawn on the cell e + 17, then
+// e + 15 (White), or e - 15, then e - 17 (Black).
+inline void genenpassant(MoveEntry*& out) {
+    int e = ep_square;
+    if (!e) return;
+    const int flags = FLAG_PAWN | FLAG_CAPTURE | FLAG_EP;
+    if (side == WHITE) {
+        if (board[e + 17].piece == WHITE_PAWN) add(out, e + 17, e, flags, WHITE_PAWN, 1);
+        if (board[e + 15].piece == WHITE_PAWN) add(out, e + 15, e, flags, WHITE_PAWN, 1);
+    } else {
+        if (board[e - 15].piece == BLACK_PAWN) add(out, e - 15, e, flags, BLACK_PAWN, 1);
+        if (board[e - 17].piece == BLACK_PAWN) add(out, e - 17, e, flags, BLACK_PAWN, 1);
+    }
+}
+
+template <bool all>
+void generate() {
+    move_end[ply] = move_end[ply - 1];
+    if (side != BLACK && side != WHITE) {
+        puts("Bad side to move (neither black nor white).");
+        return;
+    }
+    MoveEntry* out = &move_stack[move_end[ply]];
+    const int them = xside;
+    const PieceSlot* list = piece_list[side];
+
+    // Step 1: the pieces in slot order (king first).
+    for (int i = 0; i < 16; i++) {
+        if (!list[i].present) continue;
+        int q = list[i].square;
+        switch (board[q].piece) {
+        case NO_PIECE:
+            break;
+        case WHITE_PAWN:
+            genpawn<all>(out, q, WHITE_PAWN, -16, -15, -17, rank_of(q) == 7, rank_of(q) == 2, them);
+            break;
+        case BLACK_PAWN:
+            genpawn<all>(out, q, BLACK_PAWN, 16, 17, 15, rank_of(q) == 2, rank_of(q) == 7, them);
+            break;
+        case KNIGHT:
+            genleaper<all>(out, q, knight_steps, KNIGHT, 0, piece_value[KNIGHT], them);
+            break;
+        case BISHOP:
+            if (all) genslider(out, q, BISHOP, 0, 4, them);
+            else genslidercaptures(out, q, BISHOP, 0, 4, them);
+            break;
+        case ROOK:
+            if (all) genslider(out, q, ROOK, 4, 8, them);
+            else genslidercaptures(out, q, ROOK, 4, 8, them);
+            break;
+        case QUEEN:
+            if (all) genslider(out, q, QUEEN, 0, 8, them);
+            else genslidercaptures(out, q, QUEEN, 0, 8, them);
+            break;
+        case KING:
+            genleaper<all>(out, q, king_steps, KING, FLAG_KING, KING_ORDER_VALUE, them);
+            break;
+        default:
+            puts("Bad piece name.");
+            break;
+        }
+    }
+
+    // Step 2: castling; only the rights and the empty squares are tested
+    // here, makemove tests the attacks.
+    if (all) {
+        if (side == WHITE) {
+            if ((castle_rights & 1) && board[SQ_F1].piece == NO_PIECE && board[SQ_G1].piece == NO_PIECE) {
+                out->move = MOVE_E1G1;
+                out->score = -1;
+                ++out;
+            }
+            if ((castle_rights & 2) && board[SQ_B1].piece == NO_PIECE && board[SQ_C1].piece == NO_PIECE &&
+                board[SQ_D1].piece == NO_PIECE) {
+                out->move = MOVE_E1C1;
+                out->score = -1;
+                ++out;
+            }
+        } else {
+            if ((castle_rights & 4) && board[SQ_F8].piece == NO_PIECE && board[SQ_G8].piece == NO_PIECE) {
+                out->move = MOVE_E8G8;
+                out->score = -1;
+                ++out;
+            }
+            if ((castle_rights & 8) && board[SQ_B8].piece == NO_PIECE && board[SQ_C8].piece == NO_PIECE &&
+                board[SQ_D8].piece == NO_PIECE) {
+                out->move = MOVE_E8C8;
+                out->score = -1;
+                ++out;
+            }
+        }
+    }
+
+    // Step 3: en passant.
+    genenpassant(out);
+
+    move_end[ply] = int(out - move_stack);
+}
+
+}  // namespace
+
+// Appends every pseudo-legal move of side at the current ply: the pieces in
+// slot order, then castling, then en passant.
+void genmoves() { generate<true>(); }
+
+// Appends the captures, queen promotions and en passant captures of side
+// at the current ply, in the order genmoves would give them.
+void gencaptures() { generate<false>(); }

@@ -1,0 +1,150 @@
+// King safety and development: the charge for not having castled and for
+// pieces still at home, and the king danger from square, shelter and the
+// attacks on the king's neighbourhood.
+#include "board/tables.h"
+#include "config/options.h"
+#include "eval/eval.h"
+#include "eval/terms.h"
+
+namespace {
+
+// Middlegame king placement, by square_index; higher is more dangerous.
+const int8_t king_table_middle[2][64] = {
+    {   // BLACK
+        2, 0, 0, 0, 1, 0, 0, 2,  // 8
+        2, 1, 1, 1, 1, 1, 1, 2,  // 7
+        4, 3, 3, 3, 3, 3, 3, 4,  // 6
+        4, 4, 4, 4, 4, 4, 4, 4,  // 5
+        4, 4, 4, 4, 4, 4, 4, 4,  // 4
+        4, 4, 4, 4, 4, 4, 4, 4,  // 3
+        4, 4, 4, 4, 4, 4, 4, 4,  // 2
+        4, 4, 4, 4, 4, 4, 4, 4,  // 1
+    //  a  b  c  d  e  f  g  h
+    },
+    {   // WHITE
+        4, 4, 4, 4, 4, 4, 4, 4,  // 8
+        4, 4, 4, 4, 4, 4, 4, 4,  // 7
+        4, 4, 4, 4, 4, 4, 4, 4,  // 6
+        4, 4, 4, 4, 4, 4, 4, 4,  // 5
+        4, 4, 4, 4, 4, 4, 4, 4,  // 4
+        4, 3, 3, 3, 3, 3, 3, 4,  // 3
+        2, 1, 1, 1, 1, 1, 1, 2,  // 2
+        2, 0, 0, 0, 1, 0, 0, 2,  // 1
+    //  a  b  c  d  e  f  g  h
+    },
+};
+
+// Endgame king placement for both colours: the centre is safest.
+const int8_t king_table_ending[64] = {
+    5, 5, 5, 5, 5, 5, 5, 5,  // 8
+    5, 4, 3, 2, 2, 3, 4, 5,  // 7
+    4, 3, 2, 1, 1, 2, 3, 4,  // 6
+    4, 2, 1, 0, 0, 1, 2, 4,  // 5
+    4, 2, 1, 0, 0, 1, 2, 4,  // 4
+    4, 3, 2, 1, 1, 2, 3, 4,  // 3
+    5, 4, 3, 2, 2, 3, 4, 5,  // 2
+    5, 5, 5, 5, 5, 5, 5, 5,  // 1
+//  a  b  c  d  e  f  g  h
+};
+
+// Shelter cost of one file: [colour][own rear pawn row - 4][enemy rear pawn
+// row - 4], rows 4 (rank 8) .. 11 (rank 1).  White reads 4 for a file
+// without a white pawn, Black 11 for a file without a black pawn.
+const int8_t shelter_table[2][8][8] = {
+    {   // BLACK: i own row, j white row
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {1, 1, 1, 1, 1, 0, 0, 0},
+        {3, 2, 2, 2, 2, 1, 1, 0},
+        {4, 3, 3, 3, 2, 2, 2, 0},
+        {4, 3, 3, 3, 2, 2, 2, 0},
+        {4, 3, 3, 3, 2, 2, 2, 0},
+        {4, 3, 3, 3, 2, 2, 2, 0},
+        {5, 4, 4, 4, 4, 3, 2, 0},
+    },
+    {   // WHITE: i own row, j black row
+        {0, 2, 3, 4, 4, 4, 4, 5},
+        {0, 2, 2, 2, 3, 3, 3, 4},
+        {0, 2, 2, 2, 3, 3, 3, 4},
+        {0, 2, 2, 2, 3, 3, 3, 4},
+        {0, 2, 2, 2, 3, 3, 3, 4},
+        {0, 1, 1, 2, 2, 2, 2, 3},
+        {0, 0, 0, 1, 1, 1, 1, 1},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    },
+};
+
+// King danger index -> penalty.
+const int danger_table[32] = {
+    0,   1,   2,   4,   15,  30,  60,  70,  80,  90,  100, 125, 150, 175, 200, 225,
+    250, 275, 300, 325, 350, 375, 400, 425, 450, 475, 500, 525, 550, 575, 600, 600,
+};
+
+// Shelter cost of file index f (0 = a .. 7 = h) for colour c; a file off the
+// board edge costs nothing.
+inline int shelter(int c, int f) {
+    if (f < 0 || f > 7) return 0;
+    return shelter_table[c][rear_pawn_row[c][f] - 4][rear_pawn_row[c ^ 1][f] - 4];
+}
+
+constexpr int CASTLED_BITS[2] = {4 | 8, 1 | 2};
+
+}  // namespace
+
+// Penalty (>= 0) of a colour that has not castled: castling, castle_impossible
+// without rights, the queen's home square abandoned, knights and bishops at home.
+int development(int colour) {
+    if (castled & CASTLED_BITS[colour]) return 0;
+    const bool white = (colour == WHITE);
+    int penalty = castling;
+    if ((castle_rights & CASTLED_BITS[colour]) == 0) penalty += castle_impossible;
+
+    const BoardCell& qhome = board[white ? SQ_D1 : SQ_D8];
+    if (qhome.piece != QUEEN && qhome.colour != colour) penalty += 110;
+
+    const int knights[2] = {white ? SQ_B1 : SQ_B8, white ? SQ_G1 : SQ_G8};
+    const int bishops[2] = {white ? SQ_C1 : SQ_C8, white ? SQ_F1 : SQ_F8};
+    for (int s : knights)
+        if (board[s].piece == KNIGHT && board[s].colour == colour) penalty += 20;
+    for (int s : bishops)
+        if (board[s].piece == BISHOP && board[s].colour == colour) penalty += 10;
+    return penalty;
+}
+
+// Danger penalty (>= 0) of the king of colour c on square s: placement,
+// shelter of a castled king, and the attacked squares around it.
+int kingsafety(int s, int c) {
+    const int o = c ^ 1;
+    const int q = square_index[s];
+
+    // 1-3. Placement and shelter, or the ending table past the middlegame.
+    int d;
+    if (phase[c] <= ending_phase) {
+        d = king_table_ending[q];
+    } else {
+        d = king_table_middle[c][q];
+        if (castled & CASTLED_BITS[c]) {
+            int f = file_of(s);
+            d += shelter(c, f) + shelter(c, f + 1) + shelter(c, f - 1);
+        }
+    }
+
+    // 4. Neighbourhood: each square next to the king that the enemy attacks.
+    // A square counts as defended when a piece other than the king covers it.
+    const int ahead = (c == WHITE) ? -16 : 16;
+    static constexpr int STEPS[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+    for (int step : STEPS) {
+        const int t = s + step;
+        if (board[t].colour == OFF_COLOUR || attacks_on(o, t) == 0) continue;
+        const bool defended = (attacks_on(c, t) & ~1u) != 0;
+        const int rel = step - ahead;  // -1, 0, +1 for the three squares in front
+        if (rel >= -1 && rel <= 1) {
+            int amount = (board[t].colour == c ? 1 : 2) + (defended ? 0 : 1);
+            d += (rel == 0) ? 2 * amount : amount;
+        } else {
+            d += defended ? 1 : 2;
+        }
+    }
+
+    // 5. An index past the table's end takes its last entry.
+    return danger_table[d > 31 ? 31 : d];
+}

@@ -1,0 +1,56 @@
+// Game-end test after a move on the game board: mate, stalemate, the
+// fifty-move rule and threefold repetition, in that order of priority.
+#include "protocol/result.h"
+
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/repetition.h"
+#include "position/position.h"
+
+// 1 when the side to move has at least one legal move.  Tries the moves of
+// ply 0 in generation order and stops at the first one makemove accepts.
+// Overwrites ply 0's move list and check records; the position is unchanged.
+static int haslegalmove() {
+    genmoves();
+    checkcondition();
+    for (int i = move_end[-1]; i < move_end[0]; ++i) {
+        Move m = move_stack[i].move;
+        if (board[move_to(m)].piece == KING) continue;  // a king is never captured
+        if (makemove(m)) {
+            unmakemove();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// 1 when the game is over in the current position; with announce = 1 the
+// result line is printed as well.  Leaves ply at 0.
+int checkresult(int announce) {
+    ply = 0;
+    const char* line = nullptr;
+
+    if (!haslegalmove()) {
+        // No legal move: mate when in check, else stalemate.
+        if (in_check[side][0])
+            line = side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n";
+        else
+            line = "1/2-1/2 {Stalemate}\n";
+    } else {
+        // At ply 0 the repetition rule wants the third occurrence of the
+        // position; the fifty-move rule is tested first inside it.
+        int draw = repetition();
+        if (draw == 2)
+            line = "1/2-1/2 {Draw by fifty move rule}\n";
+        else if (draw == 1)
+            line = "1/2-1/2 {Draw by repetition}\n";
+    }
+    ply = 0;
+
+    if (line == nullptr) return 0;
+    if (announce) fputs(line, stdout);
+    return 1;
+}

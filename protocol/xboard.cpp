@@ -1,0 +1,318 @@
+// The xboard (CECP) protocol loop: keeps the game, answers the interface's
+// commands one line at a time, searches and moves on the engine's turn,
+// turns the time commands into a budget per search, and thinks on the
+// opponent's time on the reply it expects.
+#include "protocol/xboard.h"
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/zobrist.h"
+#include "config/options.h"
+#include "position/fen.h"
+#include "position/notation.h"
+#include "protocol/result.h"
+#include "search/clock.h"
+#include "search/think.h"
+#include "shell/console.h"
+
+int engine_side = -1;
+int post = 1;
+Move predicted_move = 0;
+int saved_engine_side = -1;
+int ponder_hit = 0;
+int moves_per_control = 0;
+
+// Budgets beyond this many milliseconds are cut to it (24 days is still
+// "think as long as you like", and the sum with the clock stays meaningful).
+constexpr uint64_t MAX_BUDGET_MS = 2147483647u;
+
+// 1 when m is one of the moves generated in the current position (whole
+// words compared).  Regenerates ply 0's list.
+static int generatedmove(Move m) {
+    if (m == 0) return 0;
+    ply = 0;
+    genmoves();
+    for (int i = move_end[-1]; i < move_end[0]; ++i)
+        if (move_stack[i].move == m) return 1;
+    return 0;
+}
+
+// The words of a fresh game: nothing predicted, nothing to resume.
+static void forgetponder() {
+    predicted_move = 0;
+    ponder_hit = 0;
+}
+
+// Start of the loop: the initial position, a fresh search state, the flags.
+void xboardstart() {
+    fputs("\n", stdout);
+    signal(SIGINT, SIG_IGN);
+    setupinitial();
+    resetsearch();
+    post = 1;
+    engine_side = -1;
+    pondering = 0;
+    predicted_move = 0;
+    ponder_hit = 0;
+    saved_engine_side = -1;
+}
+
+// The engine's own turn: search, play the move, announce a finished game,
+// and arm a ponder search on the expected reply.
+static void ownmove() {
+    pondering = 0;
+
+    // The game history has a fixed room; a game that fills it is not
+    // continued (a search line must still fit above it).
+    if (history_len >= GAME_HISTORY_LIMIT) {
+        fputs("tellusererror Game too long\n", stdout);
+        engine_side = -1;
+        return;
+    }
+
+    Move m = think(post, ponder_hit);
+    ponder_hit = 0;  // a resumed search is used up
+    predicted_move = 0;
+    if (m == 0) {
+        // No completed iteration or no legal move.
+        engine_side = -1;
+        return;
+    }
+
+    // Play only a move of this position; the search's move always is one.
+    ply = 0;
+    int made = 0;
+    if (generatedmove(m)) {
+        checkcondition();
+        made = makemove(m);
+    }
+    if (!made) {
+        printf("tellusererror Search returned an unplayable move %s\n", movetext(m));
+        engine_side = -1;
+        return;
+    }
+    printf("move %s\n", movetext(m));
+
+    if (checkresult(1)) {
+        engine_side = -1;
+        return;
+    }
+
+    // Ponder on the second move of the principal variation, but only on a
+    // move of the position now on the board: the line may have been copied
+    // from the transposition table and hold a stale move.
+    if (thinking_on_opponent_time && prev_pv[1] != 0 && generatedmove(prev_pv[1])) {
+        predicted_move = prev_pv[1];
+        saved_engine_side = engine_side;
+        engine_side = -2;
+    }
+}
+
+// A search of the position after the expected reply, on the opponent's
+// time, until input arrives or the budget runs out.
+static void ponder() {
+    // The predicted move is a generated move of this position; it may still
+    // leave the own king attacked, and then there is nothing to ponder on.
+    ply = 0;
+    checkcondition();
+    if (!makemove(predicted_move)) {
+        engine_side = saved_engine_side;
+        predicted_move = 0;
+        return;
+    }
+
+    // A reply that would end the game is not pondered on: the opponent may
+    // still choose another move, which the engine must then answer.
+    if (checkresult(0)) {
+        unmakemove();
+        ply = 0;
+        engine_side = saved_engine_side;
+        predicted_move = 0;
+        return;
+    }
+
+    pondering = 1;
+    Move m = think(post, 0);
+    pondering = 0;
+    unmakemove();
+    ply = 0;
+    engine_side = saved_engine_side;
+
+    // Without a completed iteration there is nothing to resume after a hit.
+    if (m == 0) predicted_move = 0;
+}
+
+// One pass of the loop's turn: search and move when the engine is to move,
+// or ponder when a ponder search is armed.  1 when it searched.
+int xboardturn() {
+    if (engine_side == side) {
+        ownmove();
+        return 1;
+    }
+    if (thinking_on_opponent_time && predicted_move != 0 && engine_side == -2) {
+        ponder();
+        return 1;
+    }
+    return 0;
+}
+
+// Prints the protocol's error line for a command whose numbers are wrong.
+static void numbererror(const char* reason, const char* word) {
+    printf("Error (%s): %s\n", reason, word);
+}
+
+// Reads up to three integers from args into a, b, c; prints the error line
+// and returns 0 when fewer than `needed` are there or one of those needed is
+// negative (the previous values then stay).
+static int readnumbers(const char* args, const char* word, int needed, int* a, int* b, int* c) {
+    int n = sscanf(args, "%d %d %d", a, b, c);
+    if (n < needed) {
+        numbererror("missing number", word);
+        return 0;
+    }
+    if (*a < 0 || (needed > 1 && *b < 0)) {
+        numbererror("negative number", word);
+        return 0;
+    }
+    return 1;
+}
+
+// Milliseconds of a budget, cut to what an int holds.
+static int budget(uint64_t ms) {
+    return ms > MAX_BUDGET_MS ? int(MAX_BUDGET_MS) : int(ms);
+}
+
+// A line that is not a command: a move in coordinate notation, or garbage.
+static void moveattempt(const char* line, const char* word) {
+    Move m = parsemove(line);
+    if (m == 0) {
+        printf("Error (unknown command): %s\n", word);
+        return;
+    }
+    if (history_len >= GAME_HISTORY_LIMIT) {
+        printf("Illegal move (game too long): %s\n", movetext(m));
+        return;
+    }
+    ply = 0;
+    checkcondition();
+    if (!makemove(m)) {
+        printf("Illegal move: %s\n", movetext(m));
+        return;
+    }
+    if (checkresult(1)) engine_side = -1;
+    if (thinking_on_opponent_time) {
+        // Only the first move after a ponder search can be a hit.
+        ponder_hit = predicted_move != 0 && m == predicted_move;
+        predicted_move = 0;
+    }
+}
+
+// Acts on one input line (at most 255 characters); 1 when the loop must end.
+int xboardcommand(const char* line) {
+    if (line[0] == '\n') return 0;
+
+    char word[256];
+    int start = 0, end = 0;
+    word[0] = 0;
+    sscanf(line, " %n%255s%n", &start, word, &end);
+    if (end < start) end = start;  // an all-blank line: no word
+    const char* args = line + end;
+    int a = 0, b = 0, c = 0;
+
+    if (!strcmp(word, "xboard")) {
+    } else if (!strcmp(word, "protover")) {
+        fputs("feature ping=0 setboard=1 san=0 usermove=0\n", stdout);
+        fputs("feature playother=0 time=1 draw=0 analyze=0\n", stdout);
+        fputs("feature sigint=0 sigterm=0 colors=1 pause=0\n", stdout);
+        printf("feature myname=\"Tarvo %s\" done=1\n", VERSION);
+    } else if (!strcmp(word, "new")) {
+        setupinitial();
+        resetsearch();
+        forgetponder();
+        engine_side = BLACK;
+    } else if (!strcmp(word, "quit")) {
+        return 1;
+    } else if (!strcmp(word, "force")) {
+        engine_side = -1;
+    } else if (!strcmp(word, "go")) {
+        engine_side = side;
+    } else if (!strcmp(word, "hard") || !strcmp(word, "easy")) {
+    } else if (!strcmp(word, "white") || !strcmp(word, "black")) {
+        // Only the side to move changes; the key follows it.
+        int to_move = !strcmp(word, "white") ? WHITE : BLACK;
+        if (side != to_move) hash_key ^= zobrist_side;
+        side = to_move;
+        xside = to_move ^ 1;
+        engine_side = to_move ^ 1;
+        ponder_hit = 0;
+    } else if (!strcmp(word, "st")) {
+        if (readnumbers(args, word, 1, &a, &b, &c)) {
+            time_per_move = budget(uint64_t(a) * 1000);
+            time_mode = 2;
+        }
+    } else if (!strcmp(word, "sd")) {
+        if (sscanf(args, "%d", &a) < 1) {
+            numbererror("missing number", word);
+        } else if (a < 1) {
+            numbererror("depth must be positive", word);
+        } else {
+            max_depth = a > MAX_PLY ? MAX_PLY : a;
+        }
+    } else if (!strcmp(word, "level")) {
+        // Moves, minutes, increment; the increment is not used.
+        if (readnumbers(args, word, 2, &a, &b, &c)) {
+            uint64_t base_ms = uint64_t(b) * 60000;
+            if (a > 0) {
+                time_per_move = budget(base_ms / uint64_t(a + 1));
+                time_mode = 0;
+            } else {
+                time_per_move = budget(base_ms / 30);
+                time_mode = 1;
+            }
+            moves_per_control = a;
+        }
+    } else if (!strcmp(word, "time")) {
+        // The engine's remaining time in centiseconds; with no move count in
+        // the control, a thirtieth of it is the next budget.
+        if (readnumbers(args, word, 1, &a, &b, &c) && time_mode == 1)
+            time_per_move = budget(uint64_t(a) * 10 / 30);
+    } else if (!strcmp(word, "otim")) {
+    } else if (!strcmp(word, "setboard")) {
+        const char* record = args;
+        while (*record == ' ' || *record == '\t') ++record;
+        if (setupfen(record)) {
+            resetsearch();
+            forgetponder();
+        } else {
+            printf("tellusererror Illegal position: %s\n", fen_error);
+        }
+        engine_side = -1;
+    } else if (!strcmp(word, "post")) {
+        post = 1;
+    } else if (!strcmp(word, "nopost")) {
+        post = 0;
+    } else {
+        moveattempt(line, word);
+    }
+    return 0;
+}
+
+// Runs until "quit" or end of input.  Lines are read 255 characters at a
+// time; a longer line arrives in pieces, each taken as a line of its own.
+void xboardloop() {
+    xboardstart();
+    char line[256];
+    for (;;) {
+        fflush(stdout);
+        if (xboardturn()) continue;
+        if (fgets(line, sizeof line, stdin) == nullptr) break;
+        if (xboardcommand(line)) break;
+    }
+    fflush(stdout);
+}

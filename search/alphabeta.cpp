@@ -1,0 +1,148 @@
+// The full-width alpha-beta search below the root.
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/repetition.h"
+#include "config/options.h"
+#include "eval/eval.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/think.h"
+
+// Negamax score of the current position searched `depth` plies deep inside
+// (alpha, beta), with null-window re-searches, a check extension, futility
+// and beta pruning near the leaves and transposition-table cut-offs in
+// null-window nodes.  Depth 0 is a quiescence node.  The position is
+// unchanged on return; a raised stop_search makes every level return 0.
+int search(int alpha, int beta, int depth) {
+    if (depth == 0) return quiesce(alpha, beta, pessimistic_depth);
+
+    // Step 1: count the node and ask whether to stop.
+    nodes++;
+    if (stopcheck()) {
+        stop_search = 1;
+        return 0;
+    }
+    // Step 2: empty line from here.
+    pv_length[ply] = ply;
+    // Step 3: draws, and the end of the per-ply tables (ply 127 is the
+    // deepest node; it never makes a move).
+    if (ply > 0) {
+        if (fifty_count > 99) return 0;
+        if (repetition()) return 0;
+        if (ply >= MAX_PLY - 1) return beta;
+    }
+    // Step 4: check and pin records of this ply.
+    checkcondition();
+    const bool in_check_here = in_check[side][ply] != 0;
+    const bool evasion = ply > 0 && in_check[xside][ply - 1] != 0;  // the last move left check
+    const bool null_window = alpha == beta - 1;
+    // Step 5: the material balance for the side to move.
+    const int balance = material[side] - material[xside];
+    // Step 6: futility pruning.
+    if (do_futility_pruning && null_window && !in_check_here && balance < alpha && !evasion) {
+        if (depth == 1 && balance + futility_margin <= alpha) return balance + futility_margin;
+        if (depth == 2 && balance + ext_futility_margin <= alpha) return balance + ext_futility_margin;
+    }
+    // Step 7: beta pruning: far ahead in material, the static score holds
+    // even after what the opponent threatens.
+    if (do_beta_pruning && null_window && !in_check_here && balance > beta && !evasion && depth <= 2) {
+        const int s = eval(1);
+        if (s >= beta) {
+            const int t = threatvalue();
+            if (s - t >= beta) return s;
+        }
+    }
+    // Step 8: the transposition table.
+    const bool table = use_transposition && hash_table != nullptr;
+    uint32_t bucket = 0;
+    int slot = -1;
+    int hash_hit = 0;
+    if (table) {
+        bucket = hashbucket();
+        slot = probehash(bucket);
+        if (slot >= 0) {
+            hash_hit = 1;
+            const HashSlot& e = hash_table[bucket].slot[slot];
+            if (e.depth >= depth && null_window) {
+                switch (e.bound) {
+                case UPPER:
+                    if (e.score <= alpha) return e.score;
+                    if (e.score < beta) beta = e.score;
+                    break;
+                case LOWER:
+                    if (e.score >= beta) return e.score;
+                    if (e.score > alpha) alpha = e.score;
+                    break;
+                case EXACT:
+                    if (e.move != 0 && validmove(e.move)) {
+                        pv[ply][ply] = e.move;
+                        const int len = pv_length[ply + 1];
+                        if (len != 0) {
+                            for (int j = ply + 1; j < len; j++) pv[ply][j] = pv[ply + 1][j];
+                            pv_length[ply] = len;
+                        }
+                    }
+                    return e.score;
+                default:
+                    printf("Bad flag in transposition table\n");
+                    break;
+                }
+            }
+        }
+    }
+    // Step 9: check extension.
+    const int new_depth = in_check_here ? depth : depth - 1;
+
+    // Steps 10 and 11: the moves, as the picker hands them out.
+    pick_stage[ply] = 0;
+    bool legal = false;
+    bool raised = false;
+    Move best = 0;
+    Move m;
+    while ((m = nextmove(hash_hit, bucket, slot)) != 0) {
+        // A move onto a king is never made; an illegal one is refused.
+        if (board[move_to(m)].piece == KING) continue;
+        if (!makemove(m)) continue;
+        legal = true;
+        int score;
+        if (!raised) {
+            score = -search(-beta, -alpha, new_depth);
+        } else {
+            // Once alpha is raised, prove each later move worse with a
+            // null window; search it again fully only when it is not.
+            score = -search(-alpha - 1, -alpha, new_depth);
+            if (stop_search) {
+                unmakemove();
+                return 0;
+            }
+            if (score > alpha && score < beta) score = -search(-beta, -alpha, new_depth);
+        }
+        unmakemove();
+        if (stop_search) return 0;
+        if (score > alpha) {
+            if (score >= beta) {
+                // Cut-off.
+                updatehistory(m, depth);
+                if (table) storehash(bucket, score, depth, LOWER, m);
+                return score;
+            }
+            alpha = score;
+            best = m;
+            updatepv(m);
+            updatehistory(m, depth);
+            raised = true;
+        }
+    }
+    // Step 12: remember the result.
+    if (legal) {
+        if (table) storehash(bucket, alpha, depth, raised ? EXACT : UPPER, best);
+        return alpha;
+    }
+    // Step 13: no legal move: mated (nearer the root scores worse) or
+    // stalemated.
+    return in_check_here ? ply - MATE : 0;
+}

@@ -1,0 +1,46 @@
+// Time control and input polling: the one question every node asks.
+#include "search/clock.h"
+
+#include <sys/select.h>
+
+#include <chrono>
+
+#include "config/options.h"
+#include "position/position.h"
+
+uint32_t start_time = 0;
+uint32_t stop_time = 0;
+int time_per_move = 0;
+int time_mode = 0;
+uint8_t stop_search = 0;
+uint8_t pondering = 0;
+
+// Milliseconds of a steady clock (immune to changes of the wall clock),
+// truncated to 32 bits; differences of two readings wrap correctly.
+uint32_t getms() {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// 1 when a read of standard input would not block: select on descriptor 0
+// alone with a zero timeout.  Nothing is read.
+int inputready() {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(0, &readable);
+    timeval no_wait{0, 0};
+    if (select(1, &readable, nullptr, nullptr, &no_wait) <= 0) return 0;
+    return FD_ISSET(0, &readable) ? 1 : 0;
+}
+
+// 1 when the search must end now.  Run at every node after its node has
+// been counted; the caller raises stop_search.
+int stopcheck() {
+    // Step 1: a fixed time per move reads the clock at every node.
+    if (time_mode == 2 && getms() >= stop_time) return 1;
+    // Step 2: a ponder search ends as soon as the opponent's input arrives.
+    if (thinking_on_opponent_time && pondering && inputready()) return 1;
+    // Step 3: otherwise the clock is read once every 1024 nodes.
+    if ((nodes & 0x3ff) == 0 && getms() >= stop_time) return 1;
+    return 0;
+}

@@ -1,0 +1,193 @@
+// The staged move picker and the three learning tables that feed it
+// (history, countermove, killers).
+#include "search/ordering.h"
+
+#include <cstdio>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/tables.h"
+#include "config/options.h"
+#include "search/hash.h"
+#include "search/think.h"
+
+uint8_t pick_stage[MAX_PLY];
+int pick_next[MAX_PLY];
+Move pv_move_tried[MAX_PLY];
+int history[256][256];
+Move countermove[64][64][256];
+KillerSlot killers[MAX_PLY];
+
+// History values stop growing here, so that a very long search can never
+// overflow one into a negative number (which the last stage would skip).
+constexpr int HISTORY_CEILING = 1 << 30;
+
+// Index of `m` among the entries of the node not handed out yet (from
+// pick_next to the list end), or -1.
+static inline int findmove(Move m, int next, int end) {
+    for (int j = next; j < end; j++)
+        if (move_stack[j].move == m) return j;
+    return -1;
+}
+
+// Hands out the entry at j: the entry at pick_next takes its place and
+// pick_next moves past it.
+static inline Move takemove(int j) {
+    int& next = pick_next[ply];
+    const Move m = move_stack[j].move;
+    move_stack[j] = move_stack[next];
+    next++;
+    return m;
+}
+
+// The countermove recorded for the move that led to the current node, 0
+// when there is none (no move made since the last reset).
+static inline Move countermovehere() {
+    if (history_len == 0) return 0;
+    const Move prev = undo_stack[history_len - 1].move;
+    return countermove[square_index[move_from(prev)]][square_index[move_to(prev)]][move_flags(prev)];
+}
+
+// Next move of the node at ply, or 0 when the node has none left.  The
+// stages: remembered principal variation, hash move, good captures,
+// countermove, two killers, then everything else by history value.
+// hash_hit, bucket and slot locate the node's transposition-table slot.
+Move nextmove(int hash_hit, uint32_t bucket, int slot) {
+    int end = move_end[ply];
+    switch (pick_stage[ply]) {
+    case 0: {
+        // Stage 0: generate the node's moves once.
+        genmoves();
+        const int start = move_end[ply - 1];
+        end = move_end[ply];
+        if (start == end) return 0;
+        pick_stage[ply] = 2;
+        pick_next[ply] = start;
+        pv_move_tried[ply] = 0;
+        // The move of the last iteration's line at this ply comes first.
+        if (follow_pv && prev_pv[ply] != 0) {
+            const int j = findmove(prev_pv[ply], start, end);
+            if (j >= 0) {
+                pv_move_tried[ply] = prev_pv[ply];
+                return takemove(j);
+            }
+            follow_pv = 0;  // off the remembered line for this iteration
+        }
+    }
+        [[fallthrough]];
+    case 1:
+    case 2: {
+        // Stages 1 and 2: the hash move, unless the PV stage gave it already.
+        // A hash move that is not in the list is never handed out.
+        pick_stage[ply] = 3;
+        if (hash_hit && use_transposition && hash_table != nullptr) {
+            const Move hm = hash_table[bucket].slot[slot].move;
+            if (hm != 0 && hm != pv_move_tried[ply]) {
+                const int j = findmove(hm, pick_next[ply], end);
+                if (j >= 0) return takemove(j);
+            }
+        }
+    }
+        [[fallthrough]];
+    case 3: {
+        // Stage 3: the best remaining capture with a score above -1, the
+        // earliest among equals.  Losing captures wait for the history stages.
+        int best = -1, best_score = -1;
+        for (int j = pick_next[ply]; j < end; j++)
+            if (move_stack[j].score > best_score) {
+                best_score = move_stack[j].score;
+                best = j;
+            }
+        if (best >= 0) return takemove(best);
+        if (pick_next[ply] >= end) return 0;
+        pick_stage[ply] = 4;
+    }
+        [[fallthrough]];
+    case 4: {
+        // Stage 4: the countermove of the opponent's last move.
+        const Move m = countermovehere();
+        if (m != 0) {
+            const int j = findmove(m, pick_next[ply], end);
+            if (j >= 0) {
+                pick_stage[ply] = 5;
+                return takemove(j);
+            }
+        }
+    }
+        [[fallthrough]];
+    case 5: {
+        // Stage 5: killer 1 of this ply, when it is a move of this node.
+        const Move m = killers[ply].killer1;
+        if (m != 0) {
+            const int j = findmove(m, pick_next[ply], end);
+            if (j >= 0) {
+                pick_stage[ply] = 6;
+                return takemove(j);
+            }
+        }
+    }
+        [[fallthrough]];
+    case 6: {
+        // Stage 6: killer 2.
+        pick_stage[ply] = 7;
+        const Move m = killers[ply].killer2;
+        if (m != 0) {
+            const int j = findmove(m, pick_next[ply], end);
+            if (j >= 0) return takemove(j);
+        }
+    }
+        [[fallthrough]];
+    case 7:
+        // Stage 7: every remaining move gets its history value.
+        for (int j = pick_next[ply]; j < end; j++) {
+            const Move m = move_stack[j].move;
+            move_stack[j].history_score = history[move_from(m)][move_to(m)];
+        }
+        pick_stage[ply] = 8;
+        [[fallthrough]];
+    case 8: {
+        // Stage 8: the highest history value, the earliest among equals.
+        int best = -1, best_score = -1;
+        for (int j = pick_next[ply]; j < end; j++)
+            if (move_stack[j].history_score > best_score) {
+                best_score = move_stack[j].history_score;
+                best = j;
+            }
+        if (best < 0) return 0;
+        return takemove(best);
+    }
+    default:
+        printf("Unexpected tree status.\n");
+        return 0;
+    }
+}
+
+// Learns from a quiet move that raised alpha or cut off at a node of
+// `depth` (before its check extension): history, countermove, killers.
+void updatehistory(Move move, int depth) {
+    // Step 1: captures and promotions are ordered by their own scores.
+    if (move_flags(move) & (FLAG_CAPTURE | FLAG_PROMOTION)) return;
+    // Step 2: history grows with the square of the depth.
+    int& h = history[move_from(move)][move_to(move)];
+    if (h < HISTORY_CEILING) h += depth * depth;
+    // Step 3: the answer to the move that led here.
+    if (history_len > 0) {
+        const Move prev = undo_stack[history_len - 1].move;
+        countermove[square_index[move_from(prev)]][square_index[move_to(prev)]][move_flags(prev)] = move;
+    }
+    // Step 4: killers; killer 2 overtakes killer 1 when it has been
+    // confirmed more often (the counts stay with their slots).
+    KillerSlot& k = killers[ply];
+    if (move == k.killer1) {
+        k.count1++;
+    } else if (move == k.killer2) {
+        k.count2++;
+        if (k.count2 > k.count1) {
+            k.killer2 = k.killer1;
+            k.killer1 = move;
+        }
+    } else {
+        k.killer2 = move;
+        k.count2 = 1;
+    }
+}

@@ -1,0 +1,95 @@
+// Quiescence search: captures only, with the evaluation as stand-pat bound.
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "config/options.h"
+#include "eval/eval.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/think.h"
+
+// Sorts the captures of the current ply by their generation score, highest
+// first; equal scores keep generation order.
+static void sortcaptures(int start, int end) {
+    for (int i = start + 1; i < end; i++) {
+        const MoveEntry e = move_stack[i];
+        int j = i;
+        while (j > start && move_stack[j - 1].score < e.score) {
+            move_stack[j] = move_stack[j - 1];
+            j--;
+        }
+        move_stack[j] = e;
+    }
+}
+
+// Negamax score of the current position from its captures alone.  qdepth
+// counts down per ply; while it is positive the stand-pat cut-off allows
+// for half a pawn and the side's own threatened piece.  The position is
+// unchanged on return; a raised stop_search makes every level return 0.
+int quiesce(int alpha, int beta, int qdepth) {
+    // Step 1: count the node and ask whether to stop.
+    nodes++;
+    if (stopcheck()) {
+        stop_search = 1;
+        return 0;
+    }
+    // Step 2: empty line from here.
+    pv_length[ply] = ply;
+    // Step 3: the per-ply tables end here.
+    if (ply >= MAX_PLY - 1) return eval(1);
+    // Step 4: check and pin records for makemove's legality test.
+    checkcondition();
+    // Step 5: the stand-pat score.
+    const int stand = eval(1);
+    const int half_pawn = pawn >> 1;
+    // Step 6: stand-pat cut-off, cautious while qdepth is positive.
+    const int test = qdepth > 0 ? stand - half_pawn - threat[side].value : stand;
+    if (test >= beta) return stand;
+    if (stand > alpha) {
+        // Step 7: the stand-pat raises alpha.
+        alpha = stand;
+    } else {
+        // Step 8: can any capture reach alpha at all?
+        const int x = threat[xside].value;
+        if (x != -1) {
+            if (stand + half_pawn + x < alpha) return stand;
+        } else {
+            // The evaluation came from the cache: look for the first
+            // attacked piece of the opponent in slot order.
+            const int d = stand + half_pawn;
+            if (d < alpha) {
+                int victim = -1;
+                for (int i = 1; i < 16; i++) {
+                    const PieceSlot& p = piece_list[xside][i];
+                    if (p.present && attacked(p.square, side)) {
+                        victim = p.square;
+                        break;
+                    }
+                }
+                if (victim < 0) return stand;
+                if (d + piece_value[board[victim].piece] < alpha) return stand;
+            }
+        }
+    }
+    // Step 9: the captures, best capture score first.
+    gencaptures();
+    const int start = move_end[ply - 1];
+    const int end = move_end[ply];
+    sortcaptures(start, end);
+    // Step 10: search each capture.
+    for (int i = start; i < end; i++) {
+        const Move m = move_stack[i].move;
+        if (board[move_to(m)].piece == KING) continue;
+        if (!makemove(m)) continue;
+        const int score = -quiesce(-beta, -alpha, qdepth - 1);
+        unmakemove();
+        if (stop_search) return 0;
+        if (score > alpha) {
+            if (score >= beta) return score;
+            alpha = score;
+            updatepv(m);
+        }
+    }
+    // Step 11.
+    return alpha;
+}

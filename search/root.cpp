@@ -1,0 +1,109 @@
+// The root of the search: its own move list, ordered once by quiescence
+// scores and then by the subtree sizes of the previous iteration.
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "search/clock.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/think.h"
+
+RootMove root_moves[MAX_MOVES_PER_PLY];
+int root_count = 0;
+
+// Fills root_moves with the legal moves of the position at ply 0, each
+// scored by a quiescence search of the position after it, best first
+// (equal scores keep generation order).  The position is unchanged.
+void buildrootlist() {
+    // Steps 1 and 2: check records of ply 0 and the pseudo-legal moves.
+    checkcondition();
+    genmoves();
+    root_count = 0;
+    // Step 3: keep the legal moves, with their quiescence scores.  Once a
+    // stop has been raised the remaining moves are kept with score 0.
+    for (int i = move_end[-1]; i < move_end[0]; i++) {
+        const Move m = move_stack[i].move;
+        if (board[move_to(m)].piece == KING) continue;
+        if (!makemove(m)) continue;
+        const int score = stop_search ? 0 : -quiesce(-MATE, MATE, 0);
+        root_moves[root_count++] = RootMove{m, score, 0};
+        unmakemove();
+    }
+    // Step 4: stable sort, highest score first.
+    for (int i = 1; i < root_count; i++) {
+        const RootMove r = root_moves[i];
+        int j = i;
+        while (j > 0 && root_moves[j - 1].score < r.score) {
+            root_moves[j] = root_moves[j - 1];
+            j--;
+        }
+        root_moves[j] = r;
+    }
+}
+
+// Negamax score of the root searched `depth` plies deep inside (alpha,
+// beta); sets the root line pv[0] and the subtree size of every root move
+// it searched.  A cut-off (score >= beta) returns at once.
+int rootsearch(int alpha, int beta, int depth) {
+    // Step 1: count the node and ask whether to stop.
+    int mark = nodes;  // the node count when the last root move finished
+    nodes++;
+    if (stopcheck()) {
+        stop_search = 1;
+        return 0;
+    }
+    pv_length[0] = 0;
+    // Step 2: in check at the root, every move is searched one ply deeper.
+    const int new_depth = in_check[side][0] ? depth : depth - 1;
+    // Step 3: every root move in list order.
+    bool searched = false;
+    bool raised = false;
+    for (int i = 0; i < root_count; i++) {
+        const Move m = root_moves[i].move;
+        if (board[move_to(m)].piece == KING) continue;
+        if (!makemove(m)) continue;
+        searched = true;
+        int score;
+        if (!raised) {
+            score = -search(-beta, -alpha, new_depth);
+        } else {
+            score = -search(-alpha - 1, -alpha, new_depth);
+            if (stop_search) {
+                unmakemove();
+                return 0;
+            }
+            if (score > alpha && score < beta) score = -search(-beta, -alpha, new_depth);
+        }
+        unmakemove();
+        root_moves[i].nodes = uint32_t(nodes - mark);
+        mark = nodes;
+        if (stop_search) return 0;
+        if (score > alpha) {
+            if (score >= beta) {
+                updatehistory(m, depth);
+                return score;
+            }
+            updatepv(m);
+            updatehistory(m, depth);
+            alpha = score;
+            raised = true;
+        }
+    }
+    // Steps 4 and 5: the best score, or mate / stalemate without moves.
+    if (searched) return alpha;
+    return in_check[side][0] ? -MATE : 0;
+}
+
+// Reorders the root moves by the nodes their subtrees needed, largest
+// first; equal counts keep their order.
+void sortrootlist() {
+    for (int i = 1; i < root_count; i++) {
+        const RootMove r = root_moves[i];
+        int j = i;
+        while (j > 0 && root_moves[j - 1].nodes < r.nodes) {
+            root_moves[j] = root_moves[j - 1];
+            j--;
+        }
+        root_moves[j] = r;
+    }
+}

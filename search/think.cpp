@@ -1,0 +1,121 @@
+// Iterative deepening with aspiration windows, the thinking lines, and the
+// new-game reset of the search.
+#include "search/think.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "config/options.h"
+#include "eval/cache.h"
+#include "eval/eval.h"
+#include "position/notation.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/ordering.h"
+#include "search/search.h"
+
+int max_depth = 128;
+int iteration_depth = 0;
+uint8_t follow_pv = 0;
+Move pv[MAX_PLY][MAX_PLY];
+int pv_length[MAX_PLY];
+Move prev_pv[MAX_PLY];
+
+// Prints the thinking line of a completed iteration in the console style
+// (2) or the xboard style (1), then flushes.
+static void thinkingline(int output_style, int depth, int score) {
+    const uint32_t elapsed = getms() - start_time;
+    if (output_style == 2)
+        printf("%3d  %5d  %8d  %9d", depth, score, int(elapsed / 100u), nodes);
+    else
+        printf("%d %d %d %d", depth, score, int(elapsed / 10u), nodes);
+    if (!show_only_pv) printf(" Phs:%d Phx:%d", phase[side], phase[xside]);
+    for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));
+    printf("\n");
+    fflush(stdout);
+}
+
+// Searches the current position one ply deeper per iteration, from depth 1
+// (or from one below where an interrupted search of the same position
+// stopped, when resume is 1) up to max_depth, until the stop test ends it.
+// Returns the first move of the last completed iteration's line, or 0.
+// output_style: 0 silent, 1 xboard lines, 2 console lines with a header.
+Move think(int output_style, int resume) {
+    // Step 1: the clock and the counters.
+    start_time = getms();
+    stop_time = start_time + uint32_t(time_per_move);
+    ply = 0;
+    nodes = 0;
+    stop_search = 0;
+    // Step 2: a resumed search keeps every table; a fresh one clears the
+    // learning tables and ages the transposition table.
+    int first_depth = 1;
+    if (resume == 1) {
+        first_depth = iteration_depth - 1;
+        if (first_depth < 1) first_depth = 1;
+    } else {
+        iteration_depth = 1;
+        std::memset(prev_pv, 0, sizeof prev_pv);
+        std::memset(killers, 0, sizeof killers);
+        std::memset(pv, 0, sizeof pv);
+        std::memset(history, 0, sizeof history);
+        std::memset(countermove, 0, sizeof countermove);
+        if (use_transposition && hash_table != nullptr) agehash();
+    }
+    // Step 3: the root's game phases, fixed for the whole search.
+    phase[WHITE] = int8_t(gamephase(WHITE));
+    phase[BLACK] = int8_t(gamephase(BLACK));
+    // Step 4: the root list; its scoring nodes are not reported.
+    buildrootlist();
+    nodes = 0;
+    // Step 5.
+    if (output_style == 2) printf("ply  score      time      nodes pv\n");
+    // Step 6: deepen.  Depths beyond the per-ply tables add nothing, so
+    // the last iteration is at most MAX_PLY.
+    const int last_depth = max_depth < MAX_PLY ? max_depth : MAX_PLY;
+    int alpha = -MATE, beta = MATE;
+    Move result = 0;
+    for (int d = first_depth; d <= last_depth && !stop_search; d++) {
+        follow_pv = 1;
+        iteration_depth = d;
+        int score = rootsearch(alpha, beta, d);
+        if (stop_search) break;
+        if (alpha < score && score < beta) {
+            // Inside the window: the next one is centred on this score.
+            alpha = score - aspiration_window;
+            beta = score + aspiration_window;
+        } else {
+            // On or outside a bound: the same depth again, full window.
+            follow_pv = 1;
+            score = rootsearch(-MATE, MATE, d);
+            if (stop_search) break;
+            alpha = -MATE;
+            beta = MATE;
+        }
+        result = pv[0][0];
+        // Remember this iteration's line for the next one's move ordering.
+        std::memset(prev_pv, 0, sizeof prev_pv);
+        sortrootlist();
+        for (int i = 0; i < pv_length[0]; i++) prev_pv[i] = pv[0][i];
+        if (output_style == 1 || output_style == 2) thinkingline(output_style, d, score);
+    }
+    // Step 7.
+    return result;
+}
+
+// New-game reset: empties the move stack and the game history, restores
+// the depth limit and clears the transposition table, the remembered line
+// and the evaluation cache.  The learning tables wait for the next think.
+void resetsearch() {
+    max_depth = 128;
+    ply = 0;
+    move_end[-1] = 0;
+    history_len = 0;
+    fifty_count = 0;
+    nodes = 0;
+    if (use_transposition && hash_table != nullptr) clearhash();
+    std::memset(prev_pv, 0, sizeof prev_pv);
+    if (use_evaluation_cache && eval_cache != nullptr) clearcache();
+}
