@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as the option file.
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>

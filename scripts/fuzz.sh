@@ -33,10 +33,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
   echo "== $t for ${seconds}s"
-  # The engine writes zobrist.dat into its working directory: run there.
-  (cd build-fuzz && ./"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-      -close_fd_mask=1 -artifact_prefix=findings/"$name"- -print_final_stats=1 \
-      corpus/"$name" 2>&1 | grep -E '^(#|stat::number_of_executed_units|==|SUMMARY|Done)' | tail -n 4) || status=1
+  # Absolute paths: the targets move into scratch directories of their own.
+  (build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+      -artifact_prefix="$PWD"/build-fuzz/findings/"$name"- -print_final_stats=1 \
+      "$PWD/$corpus" </dev/null 2>&1 >/dev/null | grep -E '^(#|stat::number_of_executed_units|==|SUMMARY|Done)' | tail -n 4) || status=1
   if ls build-fuzz/findings/"$name"-* >/dev/null 2>&1; then
     echo "findings for $t:"; ls build-fuzz/findings/"$name"-*; status=1
   fi
