@@ -49,6 +49,152 @@ inline void verify(const char* where) {
 }
 #endif
 
+// Steps 8 to 12, once the move stands on the board: completes the undo
+// record (key, castled and the occupancy were saved before the move) and
+// brings rights, counters, pawns, sums and key up to date.
+inline void finishmove(UndoRecord& r, Move m, int moving, int cap) {
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m), piece = move_piece(m);
+    const int us = side, them = xside;
+
+    // Step 8: commit the undo record.
+    r.move = m;
+    r.castle_rights = castle_rights;
+    r.ep_square = ep_square;
+    r.fifty = fifty_count;
+    r.moving_piece = (int8_t)moving;
+    r.material[BLACK] = material[BLACK];
+    r.material[WHITE] = material[WHITE];
+    r.pawns[BLACK] = pawn_bb[BLACK];
+    r.pawns[WHITE] = pawn_bb[WHITE];
+
+    // Step 9: castling rights (their key changes only when they do).
+    const int from_index = square_index[from], to_index = square_index[to];
+    uint64_t key = hash_key;
+    const int rights = castle_rights;
+    if (rights) {
+        const int kept = rights & castle_mask[to_index] & castle_mask[from_index];
+        if (kept != rights) {
+            key ^= zobrist_castle[rights] ^ zobrist_castle[kept];
+            castle_rights = (uint8_t)kept;
+        }
+    }
+
+    // Step 10: counters, pawns, the captured piece's key and sums.  A quiet
+    // move takes the same path as a pawn move with empty pawn masks; only
+    // a promotion changes the mover's material and counts.
+    const int old_ep = ep_square;
+    fifty_count = (flags & FLAG_IRREVERSIBLE) ? 0 : fifty_count + 1;
+    ep_square = (flags & FLAG_DOUBLE) ? (uint8_t)(us == WHITE ? to + 16 : to - 16) : 0;
+    const Bitboard pawn_from = (flags & FLAG_PAWN) ? square_bit[from] : 0;
+    const Bitboard pawn_to = (flags & (FLAG_PAWN | FLAG_PROMOTION)) == FLAG_PAWN ? square_bit[to] : 0;
+    pawn_bb[us] = (pawn_bb[us] ^ pawn_from) | pawn_to;
+    if (flags & FLAG_CAPTURE) {
+        r.captured_square = (uint8_t)cap;
+        key ^= zobrist_piece[them][r.captured_piece][square_index[cap]];
+        material[them] -= piece_value[r.captured_piece];
+        piece_count[them][r.captured_piece] -= 1;
+        pawn_bb[them] &= ~square_bit[cap];
+    }
+    if (flags & FLAG_PROMOTION) {
+        material[us] += piece_value[piece] - piece_value[moving];
+        piece_count[us][moving] -= 1;
+        piece_count[us][piece] += 1;
+    }
+
+    // Step 11: the en passant key (old out, new in: the key of "none"
+    // stays), the piece's move and the side.
+    if (old_ep != ep_square) key ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[ep_square]];
+    hash_key = key ^ zobrist_piece[us][moving][from_index] ^ zobrist_piece[us][piece][to_index] ^ zobrist_side;
+
+    // Step 12.
+    ply += 1;
+    history_len += 1;
+    side = them;
+    xside = us;
+#ifdef TARVO_CHECKS
+    verify("makemove");
+#endif
+}
+
+// Refusal by the legality test: puts the mover back on `from` and the
+// captured piece back on `cap` (nothing else has changed yet).
+[[gnu::cold, gnu::noinline]] void takeback(const UndoRecord& r, int from, int to, int flags, int moving, int slot,
+                                           int cap) {
+    const int us = side, them = xside;
+    board[from] = BoardCell{(int8_t)moving, (uint8_t)slot, (int8_t)us};
+    piece_list[us][slot].square = (uint8_t)from;
+    board[to] = EMPTY_CELL;
+    occupied_bb[us] = r.occupied[us];
+    if (flags & FLAG_CAPTURE) {
+        board[cap] = BoardCell{r.captured_piece, (uint8_t)r.captured_index, (int8_t)them};
+        piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
+        occupied_bb[them] = r.occupied[them];
+    }
+}
+
+// Step 7 for the moves that need it: refuses the move when it leaves the
+// own king attacked, else finishes it.
+[[gnu::noinline]] int testandfinish(UndoRecord& r, Move m, int moving, int slot, int cap) {
+    if (kingattacked(side)) {
+        takeback(r, move_from(m), move_to(m), move_flags(m), moving, slot, cap);
+        return 0;
+    }
+    finishmove(r, m, moving, cap);
+    return 1;
+}
+
+// Castling: refused while in check and when the square the king crosses
+// or the one it reaches is attacked; the rook moves first, then the king
+// as a quiet move.
+[[gnu::noinline]] int makecastling(Move m) {
+    const int from = move_from(m), to = move_to(m);
+    const int us = side, them = xside;
+    if (in_check[us][ply]) return 0;
+    int rook_from, rook_to;
+    if (!castlingrook(to, rook_from, rook_to)) {
+        puts("Bad castle request.");
+        return 0;
+    }
+    if (to == SQ_C1 || to == SQ_C8) {
+        if (attacked(to, them) || attacked(rook_to, them)) return 0;
+    } else if (attacked(rook_to, them) || attacked(to, them)) {
+        return 0;
+    }
+
+    UndoRecord& r = undo_stack[history_len];
+    r.key = hash_key;
+    r.castled = castled;
+    r.occupied[us] = occupied_bb[us];
+    castled |= to == SQ_G1 ? 1 : to == SQ_C1 ? 2 : to == SQ_G8 ? 4 : 8;
+
+    const BoardCell rook = board[rook_from];
+    hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
+                zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
+    shiftpiece(us, rook_from, rook_to);
+    occupied_bb[us] |= square_bit[rook_to];
+    occupied_bb[us] ^= square_bit[rook_from];
+
+    const int moving = board[from].piece;
+    shiftpiece(us, from, to);
+    board[to].piece = (int8_t)move_piece(m);
+    occupied_bb[us] |= square_bit[to];
+    occupied_bb[us] ^= square_bit[from];
+
+    // With the attack tests above passed the king cannot stand attacked;
+    // should it, everything is put back.
+    if (check_or_pin_count[ply] && kingattacked(us)) {
+        shiftpiece(us, to, from);
+        board[from].piece = (int8_t)moving;
+        shiftpiece(us, rook_to, rook_from);
+        occupied_bb[us] = r.occupied[us];
+        hash_key = r.key;
+        castled = r.castled;
+        return 0;
+    }
+    finishmove(r, m, moving, to);
+    return 1;
+}
+
 }  // namespace
 
 // Plays m for side.  Refuses (returns 0, position unchanged) a move onto a
@@ -56,41 +202,20 @@ inline void verify(const char* where) {
 // records of this ply ask for it, and for king moves and en passant - a move
 // that leaves the own king attacked.
 int makemove(Move m) {
-    const int from = move_from(m), to = move_to(m), flags = move_flags(m), piece = move_piece(m);
-    const int us = side, them = xside;
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
 
     // Step 1: a king is never captured.
     if (board[to].piece == KING) return 0;
 
+    // Step 3 (castling) has a routine of its own.
+    if (flags & FLAG_CASTLING) return makecastling(m);
+
     // Step 2: start the undo record.
+    const int us = side, them = xside;
     UndoRecord& r = undo_stack[history_len];
     r.key = hash_key;
     r.castled = castled;
     r.occupied[us] = occupied_bb[us];
-
-    // Step 3: castling moves the rook first; the king follows as a quiet move.
-    int rook_from = 0, rook_to = 0;
-    if (flags & FLAG_CASTLING) {
-        if (in_check[us][ply]) return 0;
-        if (!castlingrook(to, rook_from, rook_to)) {
-            puts("Bad castle request.");
-            return 0;
-        }
-        // The square the king reaches and the one it crosses (where the
-        // rook lands) must not be attacked.
-        if (to == SQ_C1 || to == SQ_C8) {
-            if (attacked(to, them) || attacked(rook_to, them)) return 0;
-        } else if (attacked(rook_to, them) || attacked(to, them)) {
-            return 0;
-        }
-        castled |= to == SQ_G1 ? 1 : to == SQ_C1 ? 2 : to == SQ_G8 ? 4 : 8;
-        const BoardCell rook = board[rook_from];
-        hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]];
-        shiftpiece(us, rook_from, rook_to);
-        hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
-        occupied_bb[us] |= square_bit[rook_to];
-        occupied_bb[us] ^= square_bit[rook_from];
-    }
 
     // Step 4: the moving piece.
     const int moving = board[from].piece;
@@ -110,86 +235,18 @@ int makemove(Move m) {
     }
 
     // Step 6: move the piece (a promotion puts the new piece on `to`).
-    board[to] = BoardCell{(int8_t)piece, (uint8_t)slot, (int8_t)us};
+    board[to] = BoardCell{(int8_t)move_piece(m), (uint8_t)slot, (int8_t)us};
     piece_list[us][slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
-    occupied_bb[us] |= square_bit[to];
-    occupied_bb[us] ^= square_bit[from];
+    occupied_bb[us] ^= square_bit[from] | square_bit[to];
 
-    // Step 7: the lazy legality test.
-    if (check_or_pin_count[ply] || in_check[us][ply] || (flags & (FLAG_KING | FLAG_EP))) {
-        if (kingattacked(us)) {
-            board[from] = BoardCell{(int8_t)moving, (uint8_t)slot, (int8_t)us};
-            piece_list[us][slot].square = (uint8_t)from;
-            board[to] = EMPTY_CELL;
-            occupied_bb[us] = r.occupied[us];
-            if (flags & FLAG_CAPTURE) {
-                board[cap] = BoardCell{r.captured_piece, (uint8_t)r.captured_index, (int8_t)them};
-                piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
-                occupied_bb[them] = r.occupied[them];
-            }
-            if (flags & FLAG_CASTLING) {
-                // Cannot happen after the attack tests of step 3; put the
-                // rook back all the same rather than leave it moved.
-                shiftpiece(us, rook_to, rook_from);
-                hash_key = r.key;
-                castled = r.castled;
-            }
-            return 0;
-        }
-    }
+    // Step 7: the lazy legality test, on a path of its own so that the
+    // common move makes no call.
+    if (check_or_pin_count[ply] || in_check[us][ply] || (flags & (FLAG_KING | FLAG_EP)))
+        return testandfinish(r, m, moving, slot, cap);
 
-    // Step 8: commit the undo record.
-    r.move = m;
-    r.castle_rights = castle_rights;
-    r.ep_square = ep_square;
-    r.fifty = fifty_count;
-    r.moving_piece = (int8_t)moving;
-    r.material[BLACK] = material[BLACK];
-    r.material[WHITE] = material[WHITE];
-    r.pawns[BLACK] = pawn_bb[BLACK];
-    r.pawns[WHITE] = pawn_bb[WHITE];
-
-    // Step 9: castling rights; the old en passant square leaves the key.
-    uint64_t key = hash_key ^ zobrist_castle[castle_rights];
-    castle_rights &= castle_mask[square_index[to]] & castle_mask[square_index[from]];
-    key ^= zobrist_castle[castle_rights] ^ zobrist_ep[square_index[ep_square]];
-
-    // Step 10: counters, pawns, the captured piece's key and sums.
-    if (flags & FLAG_IRREVERSIBLE) {
-        fifty_count = 0;
-        ep_square = (flags & FLAG_DOUBLE) ? (uint8_t)(us == WHITE ? to + 16 : to - 16) : 0;
-        if (flags & FLAG_PAWN) {
-            pawn_bb[us] ^= square_bit[from];
-            if (!(flags & FLAG_PROMOTION)) pawn_bb[us] |= square_bit[to];
-        }
-        if (flags & FLAG_CAPTURE) {
-            r.captured_square = (uint8_t)cap;
-            key ^= zobrist_piece[them][r.captured_piece][square_index[cap]];
-            material[them] -= piece_value[r.captured_piece];
-            piece_count[them][r.captured_piece] -= 1;
-            pawn_bb[them] &= ~square_bit[cap];
-        }
-        material[us] += piece_value[piece] - piece_value[moving];
-        piece_count[us][moving] -= 1;
-        piece_count[us][piece] += 1;
-    } else {
-        ep_square = 0;
-        fifty_count += 1;
-    }
-
-    // Step 11: the new en passant square, the piece's move and the side.
-    hash_key = key ^ zobrist_ep[square_index[ep_square]] ^ zobrist_piece[us][moving][square_index[from]] ^
-               zobrist_piece[us][piece][square_index[to]] ^ zobrist_side;
-
-    // Step 12.
-    ply += 1;
-    history_len += 1;
-    side = them;
-    xside = us;
-#ifdef TARVO_CHECKS
-    verify("makemove");
-#endif
+    // Steps 8 to 12.
+    finishmove(r, m, moving, cap);
     return 1;
 }
 
@@ -213,8 +270,10 @@ void unmakemove() {
     material[BLACK] = r.material[BLACK];
     material[WHITE] = r.material[WHITE];
 
-    piece_count[us][r.moving_piece] += 1;
-    piece_count[us][board[to].piece] -= 1;
+    if (flags & FLAG_PROMOTION) {
+        piece_count[us][r.moving_piece] += 1;
+        piece_count[us][board[to].piece] -= 1;
+    }
 
     const int slot = board[to].slot;
     board[from] = BoardCell{r.moving_piece, (uint8_t)slot, (int8_t)us};

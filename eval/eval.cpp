@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "board/tables.h"
 #include "config/options.h"
@@ -34,91 +37,162 @@ const uint8_t square_colour[64] = {
 
 namespace {
 
-constexpr int KNIGHT_STEPS[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-constexpr int KING_STEPS[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
-constexpr int BISHOP_STEPS[4] = {-15, -17, 17, 15};
-constexpr int ROOK_STEPS[4] = {-16, -1, 16, 1};
-
-// Centre control weights of White's attacks, by square_index; Black's are
-// the mirror image (centreweight(BLACK, q) = table[q ^ 56]).
-const int8_t centre_weight[64] = {
-    0, 0, 0, 0, 0, 0, 0, 0,  // 8
-    0, 0, 0, 0, 0, 0, 0, 0,  // 7
-    0, 0, 2, 2, 2, 2, 0, 0,  // 6
-    0, 0, 2, 4, 4, 2, 0, 0,  // 5
-    0, 0, 1, 3, 3, 1, 0, 0,  // 4
-    0, 0, 1, 1, 1, 1, 0, 0,  // 3
-    0, 0, 0, 0, 0, 0, 0, 0,  // 2
-    0, 0, 0, 0, 0, 0, 0, 0,  // 1
-//  a  b  c  d  e  f  g  h
+// Squares a knight or king reaches from each square, as bitboards by
+// square_index (index q owns bit 63 - q), built at compile time.
+struct StepTable {
+    Bitboard to[64];
 };
+constexpr StepTable steptable(const int (&df)[8], const int (&dr)[8]) {
+    StepTable t{};
+    for (int q = 0; q < 64; q++) {
+        for (int k = 0; k < 8; k++) {
+            int f = q % 8 + df[k], r = q / 8 + dr[k];
+            if (f >= 0 && f < 8 && r >= 0 && r < 8) t.to[q] |= Bitboard(1) << (63 - (r * 8 + f));
+        }
+    }
+    return t;
+}
+constexpr int KNIGHT_DF[8] = {1, 2, 2, 1, -1, -2, -2, -1}, KNIGHT_DR[8] = {2, 1, -1, -2, -2, -1, 1, 2};
+constexpr int KING_DF[8] = {1, 1, 1, 0, -1, -1, -1, 0}, KING_DR[8] = {1, 0, -1, -1, -1, 0, 1, 1};
+constexpr StepTable KNIGHT_TARGETS = steptable(KNIGHT_DF, KNIGHT_DR);
+constexpr StepTable KING_TARGETS = steptable(KING_DF, KING_DR);
 
-// The sixteen squares that centre control looks at, by square_index.
-constexpr uint8_t CENTRE_INDEX[16] = {18, 19, 20, 21, 26, 27, 28, 29,
-                                      34, 35, 36, 37, 42, 43, 44, 45};
-
-inline void mark(uint16_t* map, int square, unsigned bit) {
-    map[square_index[square]] |= uint16_t(bit);
+// Number of set bits of a 64-bit word (counted in parallel).
+inline int popcount64(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((x * 0x0101010101010101ull) >> 56);
 }
 
-// Marks every square a slider reaches from `from` along `steps`: the empty
-// cells and the first occupied cell, pieces of either colour blocking.
-inline void markslider(uint16_t* map, int from, const int* steps, int count, unsigned bit) {
-    for (int k = 0; k < count; k++) {
-        int t = from + steps[k];
-        while (board[t].piece == NO_PIECE) {
-            mark(map, t, bit);
-            t += steps[k];
-        }
-        if (board[t].colour != OFF_COLOUR) mark(map, t, bit);
+// Centre control counts the attacks on c3..f6, weighted for White:
+//   rank 6:  c 2  d 2  e 2  f 2
+//   rank 5:  c 2  d 4  e 4  f 2
+//   rank 4:  c 1  d 3  e 3  f 1
+//   rank 3:  c 1  d 1  e 1  f 1
+// and for Black the same with the ranks mirrored (rank 3 weighs 2 ...).
+// The four map entries of one rank (c..f) are read as one 64-bit word;
+// d and e are its two middle entries.
+constexpr uint64_t MIDDLE_ENTRIES = 0x0000FFFFFFFF0000ull;
+constexpr int CENTRE_RANK_INDEX[4] = {18, 26, 34, 42};  // c6, c5, c4, c3
+
+inline uint64_t centrerank(const uint16_t* map, int k) {
+    uint64_t w;
+    memcpy(&w, map + CENTRE_RANK_INDEX[k], sizeof w);
+    return w;
+}
+
+// Weighted attack count on the centre; `near` is the rank pair (6 and 5
+// for White) holding the heavier weights.
+inline int centreweight(const uint16_t* map, int back, int near, int mid, int front) {
+    const uint64_t rb = centrerank(map, back), rn = centrerank(map, near);
+    const uint64_t rm = centrerank(map, mid), rf = centrerank(map, front);
+    return 2 * popcount64(rb) + 2 * popcount64(rn) + 2 * popcount64(rn & MIDDLE_ENTRIES) + popcount64(rm) +
+           2 * popcount64(rm & MIDDLE_ENTRIES) + popcount64(rf);
+}
+
+// Light squares as a bitboard (a8, bit 63, is light).
+constexpr Bitboard LIGHT_SQUARES = 0xAA55AA55AA55AA55ull;
+
+// Squares a slider on s reaches along ray slot D: every empty square and
+// the first occupied one (either colour blocks, no x-ray).  Slots 0, 3, 4
+// and 5 run towards higher bits, the others towards lower bits; a sentinel
+// bit on a8 or h1 stands for "no blocker" (their rays that way are empty).
+template <int D>
+inline Bitboard slide(int s, Bitboard occ) {
+    constexpr bool up = D == RAY_NORTH || D == RAY_WEST || D == RAY_NORTHEAST || D == RAY_NORTHWEST;
+    const Bitboard r = ray[s][D];
+    const int bitno = up ? __builtin_ctzll((r & occ) | (Bitboard(1) << 63)) : 63 - __builtin_clzll((r & occ) | 1);
+    return r ^ ray[square_list[63 - bitno]][D];
+}
+
+inline Bitboard diagonalattacks(int s, Bitboard occ) {
+    return slide<RAY_NORTHEAST>(s, occ) | slide<RAY_NORTHWEST>(s, occ) | slide<RAY_SOUTHEAST>(s, occ) |
+           slide<RAY_SOUTHWEST>(s, occ);
+}
+
+inline Bitboard straightattacks(int s, Bitboard occ) {
+    return slide<RAY_NORTH>(s, occ) | slide<RAY_SOUTH>(s, occ) | slide<RAY_EAST>(s, occ) |
+           slide<RAY_WEST>(s, occ);
+}
+
+// Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
+// occupied squares.  Impossible codes are reported and attack nothing.
+Bitboard pieceattacks(int colour, int s, int code, Bitboard occ) {
+    switch (code) {
+    case WHITE_PAWN: return (square_bit[s - 15] | square_bit[s - 17]) & occ;
+    case BLACK_PAWN: return (square_bit[s + 17] | square_bit[s + 15]) & occ;
+    case KNIGHT: return KNIGHT_TARGETS.to[square_index[s]];
+    case BISHOP:
+        bishop_colours[colour] |= square_colour[square_index[s]] ? 1 : 2;
+        return diagonalattacks(s, occ);
+    case ROOK: return straightattacks(s, occ);
+    case QUEEN: return diagonalattacks(s, occ) | straightattacks(s, occ);
+    case KING: return KING_TARGETS.to[square_index[s]];
+    case NO_PIECE: return 0;
+    default: puts("Unexpected piece name."); return 0;
     }
 }
 
-// Adds the attacks of every present piece of `colour` to its map.
+// Writes map[q] = the slots i whose set att[i] holds square index q (bit
+// 63 - q): a 16 x 64 bit-matrix transpose.
+void transpose(const Bitboard att[16], uint16_t* map) {
+#ifdef __SSE2__
+    // Gather byte j of the sixteen sets into one vector per j: rows[j] byte
+    // i = byte j of att[i].  Bytes, words, dwords, then qwords interleave.
+    __m128i x[16];
+    for (int i = 0; i < 16; i++) x[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(att + i));
+    __m128i t[8], u[8], w[8], rows[8];
+    for (int k = 0; k < 8; k++) t[k] = _mm_unpacklo_epi8(x[2 * k], x[2 * k + 1]);
+    for (int k = 0; k < 4; k++) {
+        u[2 * k] = _mm_unpacklo_epi16(t[2 * k], t[2 * k + 1]);      // bytes 0..3
+        u[2 * k + 1] = _mm_unpackhi_epi16(t[2 * k], t[2 * k + 1]);  // bytes 4..7
+    }
+    for (int h = 0; h < 2; h++) {      // rows 0..7, then 8..15
+        for (int g = 0; g < 2; g++) {  // bytes 0..3, then 4..7
+            __m128i a = u[4 * h + g], b = u[4 * h + 2 + g];
+            w[4 * h + 2 * g] = _mm_unpacklo_epi32(a, b);      // bytes 4g, 4g+1
+            w[4 * h + 2 * g + 1] = _mm_unpackhi_epi32(a, b);  // bytes 4g+2, 4g+3
+        }
+    }
+    for (int k = 0; k < 4; k++) {
+        rows[2 * k] = _mm_unpacklo_epi64(w[k], w[4 + k]);
+        rows[2 * k + 1] = _mm_unpackhi_epi64(w[k], w[4 + k]);
+    }
+    // Bit 7 - k of byte j is bit 8j + 7 - k of each set, square index
+    // 56 - 8j + k: after a shift by k it is the top bit of its byte.
+    for (int j = 0; j < 8; j++) {
+        uint16_t* entry = map + 56 - 8 * j;
+        entry[0] = uint16_t(_mm_movemask_epi8(rows[j]));
+        entry[1] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 1)));
+        entry[2] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 2)));
+        entry[3] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 3)));
+        entry[4] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 4)));
+        entry[5] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 5)));
+        entry[6] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 6)));
+        entry[7] = uint16_t(_mm_movemask_epi8(_mm_slli_epi64(rows[j], 7)));
+    }
+#else
+    for (int q = 0; q < 64; q++) map[q] = 0;
+    for (int i = 0; i < 16; i++)
+        for (Bitboard set = att[i]; set; set &= set - 1) map[63 - __builtin_ctzll(set)] |= uint16_t(1u << i);
+#endif
+}
+
+// Builds the attack map of `colour` from the attack sets of its present
+// slots, and counts its pawns per square colour.
 void markcolour(int colour) {
-    uint16_t* map = attack_map[colour];
+    const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+    Bitboard att[16];
     for (int i = 0; i < 16; i++) {
+        att[i] = 0;
         if (!piece_list[colour][i].present) continue;
-        int s = piece_list[colour][i].square;
-        unsigned bit = 1u << i;
-        switch (board[s].piece) {
-        case WHITE_PAWN:
-            // A pawn marks only occupied squares.
-            if (board[s - 15].piece > 0) mark(map, s - 15, bit);
-            if (board[s - 17].piece > 0) mark(map, s - 17, bit);
-            pawns_on_colour[WHITE][square_colour[square_index[s]]]++;
-            break;
-        case BLACK_PAWN:
-            if (board[s + 17].piece > 0) mark(map, s + 17, bit);
-            if (board[s + 15].piece > 0) mark(map, s + 15, bit);
-            pawns_on_colour[BLACK][square_colour[square_index[s]]]++;
-            break;
-        case KNIGHT:
-            for (int d : KNIGHT_STEPS)
-                if (board[s + d].colour != OFF_COLOUR) mark(map, s + d, bit);
-            break;
-        case BISHOP:
-            markslider(map, s, BISHOP_STEPS, 4, bit);
-            bishop_colours[colour] |= square_colour[square_index[s]] ? 1 : 2;
-            break;
-        case ROOK:
-            markslider(map, s, ROOK_STEPS, 4, bit);
-            break;
-        case QUEEN:
-            markslider(map, s, BISHOP_STEPS, 4, bit);
-            markslider(map, s, ROOK_STEPS, 4, bit);
-            break;
-        case KING:
-            for (int d : KING_STEPS)
-                if (board[s + d].colour != OFF_COLOUR) mark(map, s + d, bit);
-            break;
-        case NO_PIECE:
-            break;
-        default:
-            puts("Unexpected piece name.");
-            break;
-        }
+        const int s = piece_list[colour][i].square;
+        att[i] = pieceattacks(colour, s, board[s].piece, occ);
     }
+    transpose(att, attack_map[colour]);
+    pawns_on_colour[colour][1] = popcount64(pawn_bb[colour] & LIGHT_SQUARES);
+    pawns_on_colour[colour][0] = popcount64(pawn_bb[colour] & ~LIGHT_SQUARES);
 }
 
 // Minor-piece tandems: only when each side has exactly two pieces besides
@@ -170,12 +244,8 @@ int evalpieces(int colour, int queen_flag) {
 // Centre control: the side whose weighted attacks on the sixteen central
 // squares sum higher gets center_control.
 void centrecontrol(int score[2]) {
-    int w = 0, b = 0;
-    for (int q : CENTRE_INDEX) {
-        unsigned wa = attack_map[WHITE][q], ba = attack_map[BLACK][q];
-        w += centre_weight[q] * (popcount8[wa & 0xFF] + popcount8[wa >> 8]);
-        b += centre_weight[q ^ 56] * (popcount8[ba & 0xFF] + popcount8[ba >> 8]);
-    }
+    const int w = centreweight(attack_map[WHITE], 0, 1, 2, 3);
+    const int b = centreweight(attack_map[BLACK], 3, 2, 1, 0);
     center_sum[WHITE] = w;
     center_sum[BLACK] = b;
     if (b < w) score[WHITE] += center_control;
@@ -195,9 +265,7 @@ int gamephase(int colour) {
 
 // Rebuilds attack_map, bishop_colours and pawns_on_colour from the position.
 void buildattacks() {
-    memset(attack_map, 0, sizeof attack_map);
     bishop_colours[0] = bishop_colours[1] = 0;
-    memset(pawns_on_colour, 0, sizeof pawns_on_colour);
     markcolour(xside);
     markcolour(side);
 }

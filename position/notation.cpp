@@ -9,7 +9,7 @@
 // Text of m in a static buffer that the next call overwrites.  A promotion
 // whose piece byte is not 3..6 is written with the four square characters.
 const char* movetext(Move m) {
-    static char text[16];
+    static char text[32];
     static const char letter[8] = {0, 0, 0, 'n', 'b', 'r', 'q', 0};
     int from = move_from(m), to = move_to(m);
     char promotion = (move_flags(m) & FLAG_PROMOTION) ? letter[move_piece(m) & 7] : 0;

@@ -45,6 +45,11 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Step 6: stand-pat cut-off, cautious while qdepth is positive.
     const int test = qdepth > 0 ? stand - half_pawn - threat[side].value : stand;
     if (test >= beta) return stand;
+    // The stand-pat score is a floor of this node's result: at or above beta
+    // the node fails high whatever its captures give.  Searching them anyway
+    // would raise alpha to stand >= beta and hand every child an empty,
+    // inverted window, which multiplies the quiescence tree for nothing.
+    if (stand >= beta) return stand;
     if (stand > alpha) {
         // Step 7: the stand-pat raises alpha.
         alpha = stand;

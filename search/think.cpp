@@ -83,9 +83,12 @@ Move think(int output_style, int resume) {
         int score = rootsearch(alpha, beta, d);
         if (stop_search) break;
         if (alpha < score && score < beta) {
-            // Inside the window: the next one is centred on this score.
-            alpha = score - aspiration_window;
-            beta = score + aspiration_window;
+            // Inside the window: the next one is centred on this score.  A
+            // window of no width (or less) would be empty: the full one then.
+            if (aspiration_window > 0) {
+                alpha = score - aspiration_window;
+                beta = score + aspiration_window;
+            }
         } else {
             // On or outside a bound: the same depth again, full window.
             follow_pv = 1;

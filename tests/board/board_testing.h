@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +113,16 @@ inline uint64_t checkedperft(int depth) {
         if (::testing::Test::HasFailure()) return n;
     }
     return n;
+}
+
+// Everything f prints on standard output.
+template <class F>
+std::string output_of(F f) {
+    fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return ::testing::internal::GetCapturedStdout();
 }
 
 // The moves of the current ply's list.

@@ -88,7 +88,7 @@ TEST_F(PawnTest, PromotedPawnIsNoLongerAPawn) {
     // After b7xa8=Q the pawn's slot holds a queen: no pawn term remains.
     prepare("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     int before = evalpawns(WHITE);
-    EXPECT_EQ(before, 6 * 5);  // passed b7, far half
+    EXPECT_EQ(before, 6 * 5 - 3);  // passed b7, far half; Ra8 covers b8
     ASSERT_EQ(board[sq("b7")].piece, WHITE_PAWN);
     // Make the promotion by hand in the cells the pawn loop reads.
     board[sq("b7")].piece = QUEEN;
@@ -112,23 +112,28 @@ TEST_F(PawnTest, PawnThreatRecords) {
         {"c7 attacked", "1b2k3/2P5/8/8/8/8/8/4K3 w - - 0 1", 900, sq("c7"), 320, sq("b8")},
         // c8 occupied: an attacked c7 is only worth a pawn.
         {"c7 blocked and attacked", "1bn1k3/2P5/8/8/8/8/8/4K3 w - - 0 1", 100, sq("c7"), 320, sq("b8")},
-        // Black pawn on b2 about to promote, attacked by the rook on b1.
-        {"b2 attacked by a rook", "4k3/8/8/8/8/8/1p6/1R2K3 b - - 0 1", 0, 0, 900, sq("b2")},
+        // Black pawn on b2 blocked by the rook on b1 that attacks it.
+        {"b2 blocked by a rook", "4k3/8/8/8/8/8/1p6/1R2K3 b - - 0 1", 0, 0, 100, sq("b2")},
+        {"b2 attacked from the side", "4k3/8/8/8/8/8/Rp6/4K3 b - - 0 1", 0, 0, 900, sq("b2")},
+        // Rook a1 is attacked by b2 (rook 500), but the promotion threat is more.
         {"b2 free to promote", "4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", 900, sq("b2"), 0, 0},
     };
     for (const ThreatCase& c : cases) {
         prepare(c.fen);
         EXPECT_EQ(threat[WHITE].value, c.white_value) << c.what;
-        if (c.white_value) EXPECT_EQ(threat[WHITE].square, c.white_square) << c.what;
+        if (c.white_value) {
+            EXPECT_EQ(threat[WHITE].square, c.white_square) << c.what;
+        }
         EXPECT_EQ(threat[BLACK].value, c.black_value) << c.what;
-        if (c.black_value) EXPECT_EQ(threat[BLACK].square, c.black_square) << c.what;
+        if (c.black_value) {
+            EXPECT_EQ(threat[BLACK].square, c.black_square) << c.what;
+        }
     }
 }
 
 TEST_F(PawnTest, HangingPawnCostsAndRecordsAPawn) {
-    // d4 attacked by the black knight on c6; passed (no black pawns), centre:
-    // 15 passed + 17 centre, then front d5 attacked by Nc6 is not charged
-    // (weak 0 but ... d5 is attacked: weakness), and hanging 19.
+    // d4 attacked by the black knight on c6; passed (no black pawns) and
+    // central: 3 ranks of advance, the centre bonus, and hanging 19.
     prepare("4k3/8/2n5/8/3P4/8/8/4K3 w - - 0 1");
     EXPECT_EQ(evalpawns(WHITE), 15 + 17 - 19);
     EXPECT_EQ(threat[WHITE].value, 100);

@@ -1,0 +1,53 @@
+// Search speed: nodes per second of the fixed-depth search of the bench
+// position, with the transposition table and the evaluation cache as the
+// option file sets them.  Run it in a directory holding option.ini and
+// zobrist.dat (the test directory build/testrun), or pass that directory.
+//
+//   search_bench [directory] [depth] [runs]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/tables.h"
+#include "board/zobrist.h"
+#include "config/options.h"
+#include "eval/cache.h"
+#include "position/fen.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/think.h"
+
+int main(int argc, char** argv) {
+    if (argc > 1 && chdir(argv[1]) != 0) {
+        perror(argv[1]);
+        return 1;
+    }
+    const int depth = argc > 2 ? std::atoi(argv[2]) : 8;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    readoptions();
+    initzobrist();
+    inittables();
+    if (use_transposition) allochash();
+    if (use_evaluation_cache) alloccache();
+
+    const char* fen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
+    double best = 0;
+    for (int r = 0; r < runs; r++) {
+        setupfen(fen);
+        resetsearch();
+        max_depth = depth;
+        time_per_move = 100000000;
+        time_mode = 0;
+        const uint32_t t0 = getms();
+        think(0, 0);
+        const uint32_t ms = getms() - t0;
+        const double nps = ms ? 1000.0 * nodes / ms : 0;
+        if (nps > best) best = nps;
+        printf("depth %d: %d nodes in %u ms, %.0f nodes per second\n", depth, nodes, ms, nps);
+    }
+    printf("best: %.0f nodes per second\n", best);
+    freehash();
+    freecache();
+    return 0;
+}

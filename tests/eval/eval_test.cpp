@@ -1,0 +1,272 @@
+// The evaluation driver: phases, attack maps, tandems, centre control, the
+// order and sum of the terms, threat records and the threat estimate.
+#include <string>
+
+#include "tests/eval/fixture.h"
+
+using evaltest::mirror;
+using evaltest::prepare;
+using evaltest::sq;
+
+namespace {
+
+const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const START_BLACK = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+
+// Varied middlegame positions (the node-count suite of the testing mode).
+const char* const SUITE[] = {
+    "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - ",
+    "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - ",
+    "2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b - - ",
+    "rnbqkb1r/p3pppp/1p6/2ppP3/3N4/2P5/PPP1QPPP/R1B1KB1R w KQkq - ",
+    "r1b2rk1/2q1b1pp/p2ppn2/1p6/3QP3/1BN1B3/PPP3PP/R4RK1 w - - ",
+    "2r3k1/pppR1pp1/4p3/4P1P1/5P2/1P4K1/P1P5/8 w - - ",
+    "1nk1r1r1/pp2n1pp/4p3/q2pPp1N/b1pP1P2/B1P2R2/2P1B1PP/R2Q2K1 w - - ",
+    "4b3/p3kp2/6p1/3pP2p/2pP1P2/4K1P1/P3N2P/8 w - - ",
+    "2kr1bnr/pbpq4/2n1pp2/3p3p/3P1P1B/2N2N1Q/PPP3PP/2KR1B1R w - - ",
+    "3rr1k1/pp3pp1/1qn2np1/8/3p4/PP1R1P2/2P1NQPP/R1B3K1 b - - ",
+    "2r1nrk1/p2q1ppp/bp1p4/n1pPp3/P1P1P3/2PBB1N1/4QPPP/R4RK1 w - - ",
+    "r3r1k1/ppqb1ppp/8/4p1NQ/8/2P5/PP3PPP/R3R1K1 b - - ",
+    "r2q1rk1/4bppp/p2p4/2pP4/3pP3/3Q4/PP1B1PPP/R3R1K1 w - - ",
+    "rnb2r1k/pp2p2p/2pp2p1/q2P1p2/8/1Pb2NP1/PB2PPBP/R2Q1RK1 w - - ",
+    "2r3k1/1p2q1pp/2b1pr2/p1pp4/6Q1/1P1PP1R1/P1PN2PP/5RK1 w - - ",
+    "r1bqkb1r/4npp1/p1p4p/1p1pP1B1/8/1B6/PPPN1PPP/R2Q1RK1 w kq - ",
+    "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - - ",
+    "r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - ",
+    "3rr3/2pq2pk/p2p1pnp/8/2QBPP2/1P6/P5PP/4RRK1 b - - ",
+    "r4k2/pb2bp1r/1p1qp2p/3pNp2/3P1P2/2N3P1/PPP1Q2P/2KRR3 w - - ",
+    "3rn2k/ppb2rpp/2ppqp2/5N2/2P1P3/1P5Q/PB3PPP/3RR1K1 w - - ",
+    "2r2rk1/1bqnbpp1/1p1ppn1p/pP6/N1P1P3/P2B1N1P/1B2QPP1/R2R2K1 b - - ",
+    "r1bqk2r/pp2bppp/2p5/3pP3/P2Q1P2/2N1B3/1PP3PP/R4RK1 b kq - ",
+    "r2qnrnk/p2b2b1/1p1p2pp/2pPpp2/1PP1P3/PRNBB3/3QNPPP/5RK1 w - -",
+};
+
+class DriverTest : public EvalTest {};
+
+TEST_F(DriverTest, StartPositionIsEven) {
+    // With the distinct weights ...
+    EXPECT_EQ(prepare(START), 0);
+    EXPECT_EQ(prepare(START_BLACK), 0);
+    // ... and with the shipped ones.
+    evaltest::restore(saved_);
+    EXPECT_EQ(prepare(START), 0);
+    EXPECT_EQ(prepare(START_BLACK), 0);
+}
+
+TEST_F(DriverTest, GamePhase) {
+    struct {
+        const char* fen;
+        int white, black;  // phase of each colour (from the other's pieces)
+    } cases[] = {
+        {START, 7, 7},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0},          // one rook: -2 -> 0
+        {"3qk2r/8/8/8/8/8/8/4K3 w - - 0 1", 2, 0},         // queen and rook: 2
+        {"4k1nr/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},         // rook and knight: -1 -> 0
+        {"3qk3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},          // queen: -1 / 2 = 0
+        {"3qk1nr/8/8/8/8/8/8/4K3 w - - 0 1", 3, 0},        // 17 - 10 = 7 -> 3
+        {"r2qk2r/8/8/8/8/8/8/4K3 w - - 0 1", 4, 0},        // 19 - 10 = 9 -> 4
+        {"qqbbkrnr/8/8/8/8/8/8/4K3 w - - 0 1", 7, 0},      // 30 / 2 = 15 -> 7
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(setupfen(c.fen), 1);
+        EXPECT_EQ(gamephase(WHITE), c.white) << c.fen;
+        EXPECT_EQ(gamephase(BLACK), c.black) << c.fen;
+    }
+}
+
+TEST_F(DriverTest, AttackMaps) {
+    // White: Ke1 (slot 0), Ra1 (1), Bb2 (2), Nh1 (3), pawns c4 (4), e4 (5).
+    // Black: Ke8 (0), pawn d5 (1).
+    prepare("4k3/8/8/3p4/2P1P3/8/1B6/R3K2N w - - 0 1");
+    auto map = [](int colour, const char* square) { return attack_map[colour][square_index[sq(square)]]; };
+    EXPECT_EQ(map(WHITE, "d5"), (1 << 4) | (1 << 5));  // both pawns take d5
+    EXPECT_EQ(attackers(sq("d5"), WHITE), 2);
+    EXPECT_EQ(map(WHITE, "b5"), 0);                    // pawns never mark empty squares
+    EXPECT_EQ(map(WHITE, "f5"), 0);
+    EXPECT_EQ(map(WHITE, "a1"), 1 << 2);               // the bishop stops on its own rook
+    EXPECT_EQ(map(WHITE, "h8"), 1 << 2);
+    EXPECT_EQ(map(WHITE, "e1"), 1 << 1);               // the rook stops on its own king
+    EXPECT_EQ(map(WHITE, "f1"), 1 << 0);               // no x-ray through the king
+    EXPECT_EQ(map(WHITE, "g3"), 1 << 3);
+    EXPECT_EQ(map(BLACK, "c4"), 1 << 1);
+    EXPECT_EQ(map(BLACK, "e4"), 1 << 1);
+    EXPECT_EQ(map(BLACK, "d4"), 0);
+    EXPECT_EQ(bishop_colours[WHITE], 2);  // b2 is dark
+    EXPECT_EQ(bishop_colours[BLACK], 0);
+    EXPECT_EQ(pawns_on_colour[WHITE][1], 2);  // c4 and e4 are light
+    EXPECT_EQ(pawns_on_colour[WHITE][0], 0);
+    EXPECT_EQ(pawns_on_colour[BLACK][1], 1);
+}
+
+// Change of the score (White to move) when a weight is set to 0.
+int weightgain(const char* fen, int* weight) {
+    int with = prepare(fen);
+    int saved = *weight;
+    *weight = 0;
+    int without = prepare(fen);
+    *weight = saved;
+    return with - without;
+}
+
+TEST_F(DriverTest, Tandems) {
+    struct {
+        const char* what;
+        const char* fen;
+        int* weight;
+        int gain;
+    } cases[] = {
+        {"R+B v R+N", "r3k1n1/pppp1ppp/8/8/8/8/PPPP1PPP/R3KB2 w - - 0 1", &tandem, 37},
+        {"R+N v R+B", "r3kb2/pppp1ppp/8/8/8/8/PPPP1PPP/R3K1N1 w - - 0 1", &tandem, -37},
+        {"Q+N v Q+B", "3qkb2/8/8/8/8/8/8/3QK1N1 w - - 0 1", &tandem_bonus, 57},
+        {"Q+B v Q+N", "3qk1n1/8/8/8/8/8/8/3QKB2 w - - 0 1", &tandem_bonus, -57},
+        {"extra white knight", "r3k1n1/8/8/8/8/8/8/R3KBN1 w - - 0 1", &tandem, 0},
+        {"extra black knight", "r3k1nn/8/8/8/8/8/8/R3KB2 w - - 0 1", &tandem, 0},
+        {"R+B v Q+N", "3qk1n1/8/8/8/8/8/8/R3KB2 w - - 0 1", &tandem, 0},
+        {"R+B v Q+N", "3qk1n1/8/8/8/8/8/8/R3KB2 w - - 0 1", &tandem_bonus, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(weightgain(c.fen, c.weight), c.gain) << c.what;
+}
+
+TEST_F(DriverTest, CentreControl) {
+    // Qd1 covers d3 (1), d4 (3), d5 (4), d6 (2) and f3 (1).
+    const char* fen = "4k3/8/8/8/8/8/8/3QK3 w - - 0 1";
+    prepare(fen);
+    EXPECT_EQ(center_sum[WHITE], 11);
+    EXPECT_EQ(center_sum[BLACK], 0);
+    EXPECT_EQ(weightgain(fen, &center_control), 67);
+    // Start position: Nc3/Nf3 squares against Nc6/Nf6 squares, equal.
+    EXPECT_EQ(weightgain(START, &center_control), 0);
+    EXPECT_EQ(center_sum[WHITE], 2);
+    EXPECT_EQ(center_sum[BLACK], 2);
+}
+
+TEST_F(DriverTest, PawnMajority) {
+    // White castled short counts a2 b2 c2, Black castled short counts a7 b7.
+    EXPECT_EQ(weightgain("6k1/pp6/8/8/8/8/PPP5/6K1 w - - 0 1", &pawn_majority), 23);
+    EXPECT_EQ(weightgain("6k1/ppp5/8/8/8/8/PP6/6K1 w - - 0 1", &pawn_majority), -23);
+    EXPECT_EQ(weightgain("6k1/ppp5/8/8/8/8/PPP5/6K1 w - - 0 1", &pawn_majority), 0);
+}
+
+TEST_F(DriverTest, HandComputedTotal) {
+    // White: 2900 material, development -54 (castling 21, no rights 33),
+    // king -30 (ending table e1 = 5), queen +48 (open d-file towards the
+    // king on rank 8, rank-1 bonus 1), centre +67.  Black: 2000, development
+    // -164 (also 110 for the empty d8), king -100 (ending 5, d8 beside +2,
+    // d7 in front +3: index 10).
+    EXPECT_EQ(prepare("4k3/8/8/8/8/8/8/3QK3 w - - 0 1"), 1195);
+    EXPECT_EQ(prepare("4k3/8/8/8/8/8/8/3QK3 b - - 0 1"), -1195);
+}
+
+// 1 when the position avoids the two places where the evaluation treats the
+// colours differently on purpose: a black pawn beside a white pawn on the
+// same rank (Black's passed-pawn mask includes the side neighbours, White's
+// does not), and one side with a single bishop against none (the weak-colour
+// test then looks at different complexes for the two colours).
+bool mirrorsymmetric() {
+    for (int i = 0; i < 16; i++) {
+        int s = piece_list[BLACK][i].square;
+        if (piece_list[BLACK][i].present && board[s].piece == BLACK_PAWN &&
+            (board[s - 1].piece == WHITE_PAWN || board[s + 1].piece == WHITE_PAWN))
+            return false;
+    }
+    int w = bishop_colours[WHITE], b = bishop_colours[BLACK];
+    return !((w == 0 && (b == 1 || b == 2)) || (b == 0 && (w == 1 || w == 2)));
+}
+
+TEST_F(DriverTest, MirroredPositionsScoreTheSame) {
+    // Colours and ranks swapped, the other side to move: apart from the two
+    // deliberate asymmetries every term treats the colours alike, so colour
+    // mix-ups show as a difference.  Checked with both weight sets.
+    for (int shipped = 0; shipped < 2; shipped++) {
+        if (shipped) evaltest::restore(saved_);
+        int compared = 0;
+        for (const char* fen : SUITE) {
+            std::string m = mirror(fen);
+            int score = prepare(fen);
+            if (!mirrorsymmetric()) continue;
+            compared++;
+            EXPECT_EQ(score, prepare(m.c_str())) << fen << " / " << m;
+        }
+        EXPECT_GE(compared, 8);
+    }
+}
+
+TEST_F(DriverTest, EvalLeavesThePositionAlone) {
+    for (const char* fen : SUITE) {
+        ASSERT_EQ(setupfen(fen), 1);
+        BoardCell cells[256];
+        memcpy(cells, board, sizeof cells);
+        uint64_t key = hash_key;
+        eval(0);
+        EXPECT_EQ(memcmp(cells, board, sizeof cells), 0) << fen;
+        EXPECT_EQ(hash_key, key) << fen;
+    }
+}
+
+TEST_F(DriverTest, ThreatValue) {
+    struct {
+        const char* what;
+        const char* fen;
+        int expected;
+    } cases[] = {
+        {"queen attacked", "4k3/8/8/1r1Q4/8/8/8/4K3 w - - 0 1", 600},
+        {"rook attacked", "4k3/8/8/8/R2r4/8/8/4K3 w - - 0 1", 0},
+        {"nothing attacked", START, 0},
+        {"promotion threat against Black", "4k3/2P5/8/8/8/8/8/4K3 b - - 0 1", 600},
+    };
+    for (const auto& c : cases) {
+        prepare(c.fen);
+        EXPECT_EQ(threatvalue(), c.expected) << c.what;
+    }
+}
+
+TEST_F(DriverTest, ThreatValueAfterCacheHit) {
+    use_evaluation_cache = 1;
+    evaluation_cache_size = 1 << 12;
+    alloccache();
+    // Queen a1 is safe, the bishop on b2 (slot 2) is attacked by Rb5: the
+    // estimate takes the first attacked slot, worth a bishop, and gives 0.
+    ASSERT_EQ(setupfen("4k3/8/8/1r6/8/8/1B6/Q3K3 w - - 0 1"), 1);
+    phase[WHITE] = phase[BLACK] = 0;
+    int score = eval(1);
+    EXPECT_EQ(eval(1), score);
+    EXPECT_EQ(threat[WHITE].value, -1);
+    EXPECT_EQ(threat[BLACK].value, -1);
+    EXPECT_EQ(threatvalue(), 0);
+    EXPECT_EQ(threat[WHITE].value, 320);
+    EXPECT_EQ(threat[WHITE].square, sq("b2"));
+    EXPECT_EQ(threat[BLACK].value, -1);
+    // The queen first in slot order: two thirds of her value.
+    ASSERT_EQ(setupfen("4k3/8/8/1r1Q4/8/8/1B6/4K3 w - - 0 1"), 1);
+    eval(1);
+    eval(1);
+    EXPECT_EQ(threatvalue(), 600);
+    freecache();
+}
+
+TEST_F(DriverTest, ImpossiblePieceCodesAreReported) {
+    // Nd4 is White's slot 1.
+    const char* fen = "4k3/8/8/8/3N4/8/8/4K3 w - - 0 1";
+    prepare(fen);
+    int s = sq("d4");
+    struct {
+        int8_t code;
+        int colour;
+        const char* text;
+    } cases[] = {
+        {KING, WHITE, "Bad white king detect in eval(): 7 in 1"},
+        {9, WHITE, "Unexpected piece name.\nBad white piece type detect in eval(): 9"},
+        {KING, BLACK, "Bad black king detect in eval(): 7 in 1"},
+        {-1, BLACK, "Unexpected piece name.\nBad Black piece type detect in eval(): -1"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(setupfen(c.colour == WHITE ? fen : "4k3/8/8/8/3n4/8/8/4K3 w - - 0 1"), 1);
+        board[s].piece = c.code;
+        testing::internal::CaptureStdout();
+        eval(0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.text);
+        board[s].piece = KNIGHT;
+    }
+}
+
+}  // namespace

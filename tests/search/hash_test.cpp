@@ -1,0 +1,189 @@
+// The transposition table: allocation, the three-slot store and its
+// replacement rule, aging and probing.
+#include "tests/search/search_test_util.h"
+
+namespace {
+
+class HashTest : public SearchTest {
+protected:
+    uint64_t saved_key = 0;
+    void SetUp() override {
+        SearchTest::SetUp();
+        ASSERT_NE(hash_table, nullptr);
+        saved_key = hash_key;
+        clearhash();
+    }
+    void TearDown() override {
+        hash_key = saved_key;
+        clearhash();
+        SearchTest::TearDown();
+    }
+    // Two keys that share a bucket.
+    static uint64_t key_in_bucket(uint32_t bucket, uint64_t n) { return bucket + n * uint64_t(hash_buckets); }
+    static HashSlot& slot(uint32_t bucket, int i) { return hash_table[bucket].slot[i]; }
+};
+
+TEST_F(HashTest, OneMillionBytesGiveSixtyByteBuckets) {
+    const int shipped_size = int(int64_t(hash_buckets) * HASH_BUCKET_BYTES / 1000000);
+    verbose = 1;
+    transposition_tables_size = 1;
+    ::testing::internal::CaptureStdout();
+    allochash();
+    fflush(stdout);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Requested 1000000 bytes; allocated 16666 items of 60 bytes (999960 bytes)\n");
+    EXPECT_EQ(hash_buckets, 16666u);
+    EXPECT_EQ(transposition_tables_size, 16666);
+    EXPECT_NE(hash_table, nullptr);
+
+    // Sizes the table cannot have turn it off: 0 silently, a byte count
+    // beyond the 32-bit signed range with the allocation-failure message.
+    verbose = 0;
+    transposition_tables_size = 0;
+    ::testing::internal::CaptureStdout();
+    allochash();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(hash_table, nullptr);
+    EXPECT_EQ(hash_buckets, 0u);
+
+    for (int size : {2148, 100000, -1}) {
+        transposition_tables_size = size;
+        ::testing::internal::CaptureStdout();
+        allochash();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Insufficient memory available\n") << size;
+        EXPECT_EQ(hash_table, nullptr) << size;
+        EXPECT_EQ(transposition_tables_size, 0) << size;
+    }
+
+    // The table off: a search neither probes nor stores, and the reset and
+    // a fresh think leave it alone.
+    setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    max_depth = 4;
+    EXPECT_NE(think(0, 0), 0u);
+
+    transposition_tables_size = shipped_size;
+    allochash();
+    ASSERT_NE(hash_table, nullptr);
+    EXPECT_EQ(hash_buckets, uint32_t(int64_t(shipped_size) * 1000000 / 60));
+}
+
+TEST_F(HashTest, FirstStoreFillsEveryEmptySlotThenSlotZeroIsReplaced) {
+    const uint32_t b = 17;
+    hash_key = key_in_bucket(b, 1);
+    ASSERT_EQ(hashbucket(), b);
+    storehash(b, 55, 4, EXACT, 0x1234);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(slot(b, i).status, SLOT_CURRENT);
+        EXPECT_EQ(slot(b, i).score, 55);
+        EXPECT_EQ(slot(b, i).depth, 4);
+        EXPECT_EQ(slot(b, i).bound, EXACT);
+        EXPECT_EQ(slot(b, i).move, 0x1234u);
+        EXPECT_EQ(slot(b, i).key_low, uint32_t(hash_key));
+        EXPECT_EQ(slot(b, i).key_high, uint32_t(hash_key >> 32));
+    }
+    EXPECT_EQ(probehash(b), 2);  // the last matching slot
+
+    // Another key of the same bucket: all three current at equal depths,
+    // so slot 0 goes.
+    hash_key = key_in_bucket(b, 2);
+    EXPECT_EQ(probehash(b), -1);
+    storehash(b, -7, 4, LOWER, 0x99);
+    EXPECT_EQ(slot(b, 0).score, -7);
+    EXPECT_EQ(slot(b, 0).bound, LOWER);
+    EXPECT_EQ(slot(b, 1).score, 55);
+    EXPECT_EQ(slot(b, 2).score, 55);
+    EXPECT_EQ(probehash(b), 0);
+
+    // A third key replaces the shallowest slot, the lowest index among equals.
+    slot(b, 1).depth = 2;
+    slot(b, 2).depth = 2;
+    hash_key = key_in_bucket(b, 3);
+    storehash(b, 11, 9, UPPER, 0);
+    EXPECT_EQ(slot(b, 1).score, 11);
+    EXPECT_EQ(slot(b, 1).depth, 9);
+    EXPECT_EQ(slot(b, 2).score, 55);
+    EXPECT_EQ(slot(b, 0).score, -7);
+}
+
+TEST_F(HashTest, SameKeyStoreKeepsDeeperResultAndCountsAsDone) {
+    const uint32_t b = 5;
+    const uint64_t k1 = key_in_bucket(b, 1), k2 = key_in_bucket(b, 2), k3 = key_in_bucket(b, 3);
+    hash_key = k1;
+    storehash(b, 1, 6, EXACT, 0x11);
+    hash_key = k2;
+    storehash(b, 2, 3, EXACT, 0x22);  // replaces slot 0
+    hash_key = k3;
+    storehash(b, 3, 5, EXACT, 0x33);  // replaces slot 0 again (depth 3 shallowest)
+    ASSERT_EQ(slot(b, 0).score, 3);
+    ASSERT_EQ(slot(b, 1).score, 1);
+
+    // Slot 1 (depth 6) holds k1: a shallower result for k1 changes nothing,
+    // and nothing else is replaced either.
+    hash_key = k1;
+    storehash(b, 100, 2, LOWER, 0x44);
+    EXPECT_EQ(slot(b, 0).score, 3);
+    EXPECT_EQ(slot(b, 1).score, 1);
+    EXPECT_EQ(slot(b, 1).depth, 6);
+    EXPECT_EQ(slot(b, 1).move, 0x11u);
+    EXPECT_EQ(slot(b, 2).score, 1);
+    EXPECT_EQ(slot(b, 2).depth, 6);
+
+    // An equal or deeper result for k1 refreshes both of its slots in place.
+    storehash(b, 200, 6, LOWER, 0x55);
+    EXPECT_EQ(slot(b, 1).score, 200);
+    EXPECT_EQ(slot(b, 1).bound, LOWER);
+    EXPECT_EQ(slot(b, 2).score, 200);
+    EXPECT_EQ(slot(b, 0).score, 3);
+}
+
+TEST_F(HashTest, AgingMakesSlotsOldAndProbingMakesThemCurrent) {
+    const uint32_t b = 1000;
+    const uint64_t k1 = key_in_bucket(b, 1), k2 = key_in_bucket(b, 2), k3 = key_in_bucket(b, 3);
+    hash_key = k1;
+    storehash(b, 10, 1, EXACT, 0);
+    hash_key = k2;
+    storehash(b, 20, 7, EXACT, 0);  // slot 0
+    hash_key = k3;
+    storehash(b, 30, 8, EXACT, 0);  // slot 1 (depth 1, the shallowest)
+    ASSERT_EQ(slot(b, 0).score, 20);
+    ASSERT_EQ(slot(b, 1).score, 30);
+    ASSERT_EQ(slot(b, 2).score, 10);
+
+    agehash();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(slot(b, i).status, SLOT_OLD);
+    EXPECT_EQ(hash_table[b + 1].slot[0].status, SLOT_EMPTY);  // empty slots stay empty
+
+    // A probe finds k2 and makes its slot current again; a store of a new
+    // key then writes only the two old slots.
+    hash_key = k2;
+    EXPECT_EQ(probehash(b), 0);
+    EXPECT_EQ(slot(b, 0).status, SLOT_CURRENT);
+    hash_key = key_in_bucket(b, 4);
+    storehash(b, 40, 1, UPPER, 0);
+    EXPECT_EQ(slot(b, 0).score, 20);
+    EXPECT_EQ(slot(b, 1).score, 40);
+    EXPECT_EQ(slot(b, 2).score, 40);
+
+    // Now all current: the next key replaces the shallowest (slot 1, depth 1),
+    // never the deep slot 0 that the probe revived.
+    hash_key = key_in_bucket(b, 5);
+    storehash(b, 50, 3, UPPER, 0);
+    EXPECT_EQ(slot(b, 0).score, 20);
+    EXPECT_EQ(slot(b, 1).score, 50);
+    EXPECT_EQ(slot(b, 2).score, 40);
+}
+
+TEST_F(HashTest, SearchStoresAndUsesItsResults) {
+    // A fresh think of a position writes the table; a resumed one of the
+    // same depth is answered with far fewer nodes from it.
+    setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    max_depth = 6;
+    const Move first = think(0, 0);
+    const int fresh_nodes = nodes;
+    ASSERT_NE(first, 0u);
+    const Move again = think(0, 1);  // resumes at depth 5, then 6
+    EXPECT_NE(again, 0u);
+    EXPECT_LT(nodes, fresh_nodes);
+}
+
+}  // namespace

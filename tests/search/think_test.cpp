@@ -1,0 +1,174 @@
+// Iterative deepening: thinking lines, aspiration windows, resumed
+// searches, and the search signature.
+#include <regex>
+
+#include "eval/eval.h"
+#include "tests/search/search_test_util.h"
+
+namespace {
+
+class ThinkTest : public SearchTest {};
+
+const char* const kBenchFen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
+
+// Checks one thinking line: the head as printf would write it, the phase
+// part when asked for, then coordinate moves.
+void checkline(const std::string& line, int style, bool with_phase, int depth) {
+    int d, score, time, n, used = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "%d %d %d %d%n", &d, &score, &time, &n, &used), 4) << line;
+    EXPECT_EQ(d, depth) << line;
+    char head[128];
+    if (style == 2)
+        snprintf(head, sizeof head, "%3d  %5d  %8d  %9d", d, score, time, n);
+    else
+        snprintf(head, sizeof head, "%d %d %d %d", d, score, time, n);
+    std::string expected = head;
+    if (with_phase) expected += " Phs:" + std::to_string(phase[side]) + " Phx:" + std::to_string(phase[xside]);
+    ASSERT_EQ(line.substr(0, expected.size()), expected) << line;
+    static const std::regex moves("( [a-h][1-8][a-h][1-8][nbrq]?)+");
+    EXPECT_TRUE(std::regex_match(line.substr(expected.size()), moves)) << line;
+}
+
+TEST_F(ThinkTest, ThinkingLineFormats) {
+    for (int style : {1, 2}) {
+        for (int only_pv : {0, 1}) {
+            setposition(kBenchFen);
+            show_only_pv = uint8_t(only_pv);
+            max_depth = 4;
+            Move best = 0;
+            const std::vector<std::string> lines = thinklines(style, 0, &best);
+            const size_t head = style == 2 ? 1 : 0;
+            ASSERT_EQ(lines.size(), head + 4) << style << only_pv;
+            if (style == 2) {
+                EXPECT_EQ(lines[0], "ply  score      time      nodes pv");
+            }
+            for (int d = 1; d <= 4; d++) checkline(lines[head + size_t(d - 1)], style, only_pv == 0, d);
+            // The last line reports the whole search and starts with the
+            // move returned.
+            const ThinkLine last = parseline(lines.back());
+            EXPECT_EQ(last.nodes, nodes);
+            ASSERT_FALSE(last.moves.empty());
+            EXPECT_EQ(lines.back().find(std::string(" ") + movetext(best)) != std::string::npos, true);
+        }
+    }
+    // The phases printed are those of the root, side to move first.
+    setposition("4k3/8/8/8/8/8/8/QR2K3 b - - 0 1");
+    show_only_pv = 0;
+    max_depth = 1;
+    const std::vector<std::string> lines = thinklines(1, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" Phs:2 Phx:0 "), std::string::npos) << lines[0];
+    EXPECT_EQ(phase[BLACK], gamephase(BLACK));
+}
+
+TEST_F(ThinkTest, SilentStyleAndDepthLimit) {
+    setposition(kBenchFen);
+    max_depth = 3;
+    EXPECT_TRUE(thinklines(0, 0).empty());
+    max_depth = 1;
+    Move best = 0;
+    const std::vector<std::string> lines = thinklines(1, 0, &best);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(best, 0u);
+    EXPECT_EQ(iteration_depth, 1);
+}
+
+// The score of the last line of a search limited to `depth`.
+int scoreatdepth(const char* fen, int depth) {
+    setposition(fen);
+    max_depth = depth;
+    const std::vector<std::string> lines = thinklines(1, 0);
+    return lines.empty() ? 0 : parseline(lines.back()).score;
+}
+
+TEST_F(ThinkTest, ScoreOnTheUpperBoundIsAFailure) {
+    // Mate in one: depth 1 sees only material, depth 2 the mate (9999).  A
+    // window whose upper bound is exactly 9999 must fail high and be
+    // searched again with the full window, which gives the mate its line.
+    const char* fen = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+    const int s1 = scoreatdepth(fen, 1);
+    ASSERT_LT(s1, 9000);
+    aspiration_window = (MATE - 1) - s1;
+    setposition(fen);
+    max_depth = 2;
+    const std::vector<std::string> lines = thinklines(1, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(parseline(lines[0]).score, s1);
+    const ThinkLine t = parseline(lines[1]);
+    EXPECT_EQ(t.score, MATE - 1);
+    ASSERT_FALSE(t.moves.empty()) << lines[1];
+    EXPECT_EQ(t.moves[0], "a1a8");
+}
+
+TEST_F(ThinkTest, ScoreOnTheLowerBoundIsAFailure) {
+    // Black's only move Kg8 runs into Ra8 mate: -9998 at depth 3.  A window
+    // whose lower bound is exactly -9998 must fail low and be searched
+    // again, which gives the root its line.
+    const char* fen = "7k/R7/6K1/8/8/8/8/8 b - - 0 1";
+    aspiration_window = 20000;  // depth 2 searched with a window wider than any score
+    const int s2 = scoreatdepth(fen, 2);
+    ASSERT_GT(s2, -9000);
+    aspiration_window = s2 - (2 - MATE);
+    setposition(fen);
+    max_depth = 3;
+    const std::vector<std::string> lines = thinklines(1, 0);
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(parseline(lines[1]).score, s2);  // the window is the one intended
+    const ThinkLine t = parseline(lines[2]);
+    EXPECT_EQ(t.score, 2 - MATE);
+    ASSERT_GE(t.moves.size(), 2u) << lines[2];
+    EXPECT_EQ(t.moves[0], "h8g8");
+    EXPECT_EQ(t.moves[1], "a7a8");
+}
+
+TEST_F(ThinkTest, ResumedSearchStartsOneIterationBelow) {
+    setposition(kBenchFen);
+    max_depth = 5;
+    const Move fresh = think(0, 0);
+    ASSERT_EQ(iteration_depth, 5);
+    Move resumed = 0;
+    std::vector<std::string> lines = thinklines(1, 1, &resumed);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(parseline(lines[0]).depth, 4);
+    EXPECT_EQ(parseline(lines[1]).depth, 5);
+    EXPECT_NE(resumed, 0u);
+    (void)fresh;
+    // An interrupted first iteration resumes at depth 1, not 0.
+    iteration_depth = 1;
+    max_depth = 2;
+    lines = thinklines(1, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(parseline(lines[0]).depth, 1);
+}
+
+TEST_F(ThinkTest, SingleLegalMoveIsSearchedEveryIteration) {
+    setposition("7k/R7/6K1/8/8/8/8/8 b - - 0 1");
+    max_depth = 4;
+    Move best = 0;
+    const std::vector<std::string> lines = thinklines(1, 0, &best);
+    EXPECT_EQ(root_count, 1);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_STREQ(movetext(best), "h8g8");
+}
+
+// The node count of a fixed-depth search of the bench position with the
+// shipped option.ini and the fixed keys.  It changes with every change of
+// the evaluation weights or of the search: update it deliberately then.
+constexpr int kSearchSignatureDepth8 = 0;
+
+TEST_F(ThinkTest, SearchSignatureBenchPositionDepth8) {
+    setposition(kBenchFen);
+    max_depth = 8;
+    const Move first = think(0, 0);
+    const int first_nodes = nodes;
+    EXPECT_EQ(first_nodes, kSearchSignatureDepth8);
+    // Reproducible: the same search after a new-game reset visits exactly
+    // the same nodes.
+    setposition(kBenchFen);
+    max_depth = 8;
+    const Move second = think(0, 0);
+    EXPECT_EQ(nodes, first_nodes);
+    EXPECT_EQ(second, first);
+}
+
+}  // namespace
