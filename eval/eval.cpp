@@ -21,6 +21,15 @@ ThreatRecord threat[2];
 int rear_pawn_row[2][8];
 int majority_count[2];
 int center_sum[2];
+Bitboard slot_attacks[2][16];
+Bitboard attacked_by[2];
+Bitboard covered_by[2];
+
+namespace {
+// Present slots 1..15 of each colour whose piece is not a pawn (nor an
+// empty code), in slot order: the piece terms visit only these.
+unsigned piece_slots[2];
+}  // namespace
 
 // 1 light, 0 dark, by square_index.
 const uint8_t square_colour[64] = {
@@ -56,14 +65,6 @@ constexpr int KNIGHT_DF[8] = {1, 2, 2, 1, -1, -2, -2, -1}, KNIGHT_DR[8] = {2, 1,
 constexpr int KING_DF[8] = {1, 1, 1, 0, -1, -1, -1, 0}, KING_DR[8] = {1, 0, -1, -1, -1, 0, 1, 1};
 constexpr StepTable KNIGHT_TARGETS = steptable(KNIGHT_DF, KNIGHT_DR);
 constexpr StepTable KING_TARGETS = steptable(KING_DF, KING_DR);
-
-// Number of set bits of a 64-bit word (counted in parallel).
-inline int popcount64(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((x * 0x0101010101010101ull) >> 56);
-}
 
 // Centre control counts the attacks on c3..f6, weighted for White:
 //   rank 6:  c 2  d 2  e 2  f 2
@@ -183,13 +184,22 @@ void transpose(const Bitboard att[16], uint16_t* map) {
 // slots, and counts its pawns per square colour.
 void markcolour(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
-    Bitboard att[16];
+    Bitboard* att = slot_attacks[colour];
+    Bitboard all = 0, all_but_king = 0;
+    unsigned pieces = 0;
     for (int i = 0; i < 16; i++) {
         att[i] = 0;
         if (!piece_list[colour][i].present) continue;
         const int s = piece_list[colour][i].square;
-        att[i] = pieceattacks(colour, s, board[s].piece, occ);
+        const int code = board[s].piece;
+        att[i] = pieceattacks(colour, s, code, occ);
+        all |= att[i];
+        if (i > 0) all_but_king |= att[i];
+        if (code < NO_PIECE || code > BLACK_PAWN) pieces |= 1u << i;
     }
+    attacked_by[colour] = all;
+    covered_by[colour] = all_but_king;
+    piece_slots[colour] = pieces & ~1u;
     transpose(att, attack_map[colour]);
     pawns_on_colour[colour][1] = popcount64(pawn_bb[colour] & LIGHT_SQUARES);
     pawns_on_colour[colour][0] = popcount64(pawn_bb[colour] & ~LIGHT_SQUARES);
@@ -216,10 +226,12 @@ void tandems(int score[2]) {
 // Impossible piece codes are reported and skipped.
 int evalpieces(int colour, int queen_flag) {
     int v = 0;
-    for (int i = 1; i < 16; i++) {
-        if (!piece_list[colour][i].present) continue;
-        int s = piece_list[colour][i].square;
-        int code = board[s].piece;
+    // Slots 1..15 in order; buildattacks listed those holding anything but
+    // a pawn, so the pawns (codes 0, 1, 2 add nothing) are not visited.
+    for (unsigned m = piece_slots[colour]; m; m &= m - 1) {
+        const int i = __builtin_ctz(m);
+        const int s = piece_list[colour][i].square;
+        const int code = board[s].piece;
         switch (code) {
         case KNIGHT: v += evalknight(s, colour); break;
         case BISHOP: v += evalbishop(s, colour); break;

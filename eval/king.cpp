@@ -130,19 +130,22 @@ int kingsafety(int s, int c) {
 
     // 4. Neighbourhood: each square next to the king that the enemy attacks.
     // A square counts as defended when a piece other than the king covers it.
-    const int ahead = (c == WHITE) ? -16 : 16;
-    static constexpr int STEPS[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
-    for (int step : STEPS) {
-        const int t = s + step;
-        if (board[t].colour == OFF_COLOUR || attacks_on(o, t) == 0) continue;
-        const bool defended = (attacks_on(c, t) & ~1u) != 0;
-        const int rel = step - ahead;  // -1, 0, +1 for the three squares in front
-        if (rel >= -1 && rel <= 1) {
-            int amount = (board[t].colour == c ? 1 : 2) + (defended ? 0 : 1);
-            d += (rel == 0) ? 2 * amount : amount;
-        } else {
-            d += defended ? 1 : 2;
+    // The three squares in front add 2 (1 when an own piece stands there)
+    // and 1 more when undefended, the one straight ahead twice; the other
+    // five add 2 when undefended, else 1.
+    const Bitboard near = slot_attacks[c][0] & attacked_by[o];
+    if (near) {
+        const Bitboard king = square_bit[s];
+        const Bitboard front = (c == WHITE) ? north(king | sides(king)) : south(king | sides(king));
+        const Bitboard straight = (c == WHITE) ? north(king) : south(king);
+        const Bitboard undefended = near & ~covered_by[c], own = near & occupied_bb[c];
+        for (Bitboard f = near & front; f; f &= f - 1) {
+            const Bitboard t = f & (0 - f);
+            const int amount = ((t & own) ? 1 : 2) + ((t & undefended) ? 1 : 0);
+            d += (t == straight) ? 2 * amount : amount;
         }
+        const Bitboard others = near & ~front;
+        d += popcount64(others) + popcount64(others & undefended);
     }
 
     // 5. An index past the table's end takes its last entry.

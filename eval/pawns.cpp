@@ -33,108 +33,151 @@ const int8_t pawn_square_table[2][64] = {
     },
 };
 
-// d4, e4, d5 and e5, for both colours.
-inline bool centresquare(int s) {
-    return (s == 0x77 || s == 0x78 || s == 0x87 || s == 0x88);
+// Bit masks (a8 is bit 63, h1 bit 0; a rank is one byte, the h-file bit 0).
+constexpr Bitboard FILES_ABC = 0xE0E0E0E0E0E0E0E0ull, FILES_DE = 0x1818181818181818ull;
+constexpr Bitboard FILES_FGH = 0x0707070707070707ull;
+constexpr Bitboard RANK_1 = 0xFFull, RANK_2 = 0xFF00ull;
+constexpr Bitboard RANK_7 = 0xFFull << 48, RANK_8 = 0xFFull << 56;
+constexpr Bitboard CENTRE_SQUARES = (1ull << 36) | (1ull << 35) | (1ull << 28) | (1ull << 27);  // d5 e5 d4 e4
+constexpr Bitboard UPPER_HALF = 0xFFFFFFFF00000000ull;  // ranks 5 to 8
+
+// Squares strictly north / south of the set on the same files, and with
+// the set's own squares.
+inline Bitboard northspan(Bitboard b) {
+    b = north(b);
+    b |= b << 8;
+    b |= b << 16;
+    return b | (b << 32);
+}
+inline Bitboard southspan(Bitboard b) {
+    b = south(b);
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | (b >> 32);
+}
+inline Bitboard files(Bitboard b) { return b | northspan(b) | southspan(b); }
+
+// Square of bitboard bit `bit`.
+inline int bitsquare(int bit) { return square_list[63 - bit]; }
+
+// Applies the threat updates of the pawns in `set` in slot order (the
+// order in which the pawn loop meets them): a pawn in `promoting` offers
+// the queen, the others the pawn.
+void pawnthreats(int colour, Bitboard set, Bitboard promoting, bool queen_only) {
+    int squares[16], n = 0;
+    for (; set; set &= set - 1) {
+        int s = bitsquare(__builtin_ctzll(set)), k = n++;
+        for (; k > 0 && board[squares[k - 1]].slot > board[s].slot; k--) squares[k] = squares[k - 1];
+        squares[k] = s;
+    }
+    for (int k = 0; k < n; k++) {
+        const int s = squares[k];
+        const bool promotes = (promoting & square_bit[s]) != 0;
+        if (promotes && queen > threat[colour].value) {
+            threat[colour].value = queen;
+            threat[colour].square = uint8_t(s);
+        } else if (!queen_only) {
+            raisethreat(colour, pawn, s);
+        }
+    }
 }
 
 }  // namespace
 
 // Pawn-structure score of `colour` (positive is good for it).  Also fills
-// rear_pawn_row and majority_count and raises both threat records.
+// rear_pawn_row and majority_count and raises both threat records.  Each
+// rule is applied to all pawns at once: the sets below hold the pawns a
+// rule hits, and a rule's weight counts once per pawn of its set.
 int evalpawns(int colour) {
     const int c = colour, o = colour ^ 1;
     const bool white = (c == WHITE);
-    const int code = white ? WHITE_PAWN : BLACK_PAWN;
-    const int forward = white ? -16 : 16;
-    const int fwd_slot = white ? RAY_NORTH : RAY_SOUTH;
-    const int castled_short = white ? 1 : 4;  // king went to the g-file: a-c is the far wing
-    const int castled_long = white ? 2 : 8;   // king went to the c-file: f-h is the far wing
     const Bitboard own = pawn_bb[c], enemy = pawn_bb[o];
-    int result = 0;
+    if (own == 0) return 0;
+    const Bitboard occupied = occupied_bb[WHITE] | occupied_bb[BLACK];
+    // Forward is north for White, south for Black: `behind` takes the
+    // squares of a set back to the pawns that have them in front.
+    auto behind = [white](Bitboard b) { return white ? south(b) : north(b); };
 
-    for (int i = first_pawn_slot[c]; i < 16; i++) {
-        if (!piece_list[c][i].present) continue;
-        const int s = piece_list[c][i].square;
-        if (board[s].piece != code) continue;  // promoted
-        const int r = row_of(s), file = file_of(s);
-        const int t = s + forward;
-        // The front square of a pawn on its last rank is off the board and
-        // never attacked.
-        const bool front_attacked = board[t].colour != OFF_COLOUR && attacks_on(o, t) != 0;
-        const bool front_enemy = board[t].colour == o;
-        const bool attacked = attacks_on(o, s) != 0;
+    // Facts about each pawn: the enemy stands on or attacks its front
+    // square, the enemy attacks it, an own piece protects it.
+    const Bitboard front_hit = own & behind(occupied_bb[o] | attacked_by[o]);
+    const Bitboard attacked = own & attacked_by[o];
+    const Bitboard protected_ = own & attacked_by[c];
 
-        // 1. Rearmost pawn of each file, for the king shelter.
-        if (white ? r > rear_pawn_row[c][file] : r < rear_pawn_row[c][file])
-            rear_pawn_row[c][file] = r;
-
-        // 2. Wing class: centre pawns, and the wing away from the castled king.
-        int wing = 0;
-        bool counted = false;
-        const bool centre = (file == 3 || file == 4);
-        if (centre) {
-            wing = 1;
-        } else if (castled & (file < 3 ? castled_short : castled_long)) {
-            majority_count[c]++;
-            counted = true;
-            wing = 1;
-        }
-
-        int weak = 0;
-        const bool passed = (passed_mask[c][s] & enemy) == 0;
-        if (!passed) {
-            // 3. Structure of a pawn that is not passed.
-            if (wing == 1) result += pawn_square_table[c][square_index[s]];
-            if (ray[s][fwd_slot] & own) {  // rear pawn of a doubled pair
-                result -= doubled_pawn;
-                weak = 1;
-                if (counted) majority_count[c]--;
-            }
-            if ((adjacent_files_mask[s] & own) == 0) {
-                result -= isolated_pawn;
-                weak++;
-            } else if ((adjacent_back_mask[c][s] & own) == 0) {
-                result -= backward_pawn;
-                weak++;
-            }
-            if (weak > 0 && (front_enemy || front_attacked)) {
-                result -= weakness_degree;
-                if (attacked) result -= weakness_degree;
-            }
-        } else {
-            // 4. Passed pawn: a bonus per rank of advance when it is
-            // protected, central or far advanced.
-            const bool far_half = white ? r < 8 : r > 7;
-            if (attacks_on(c, s) != 0 || centre || far_half) {
-                result += passed_pawn * (white ? 11 - r : r - 4);
-                wing = 1;
-            }
-        }
-
-        if (centre) {
-            // 5. Centre pawn on d4, e4, d5 or e5, and a blocked or
-            // attacked front square.
-            if (centresquare(s)) result += pawn_in_center + superprotection * attackers(s, c);
-            if (weak == 0 && (front_enemy || front_attacked)) result -= weakness_degree;
-        } else if (wing != 0) {
-            // 6. Front square of a wing pawn that matters.
-            if (front_enemy || front_attacked) result -= weakness_degree;
-        }
-
-        // 7-8. Attacked pawns, and passed pawns one step from promotion.
-        const bool promoting = passed && r == (white ? 5 : 10) && board[t].piece == NO_PIECE;
-        if (attacked) {
-            result -= hanging_pawns;
-            if (promoting && queen > threat[c].value) {
-                threat[c].value = queen;
-                threat[c].square = uint8_t(s);
-            } else {
-                raisethreat(c, pawn, s);
-            }
-        } else if (promoting) {
-            raisethreat(o, queen, s);
-        }
+    // 1. Rearmost pawn of each file, for the king shelter.
+    for (int f = 0; f < 8; f++) {
+        const Bitboard on_file = own & (FILE_A >> f);
+        if (on_file == 0) continue;
+        const int bit = white ? __builtin_ctzll(on_file) : 63 - __builtin_clzll(on_file);
+        const int r = 11 - bit / 8;
+        if (white ? r > rear_pawn_row[c][f] : r < rear_pawn_row[c][f]) rear_pawn_row[c][f] = r;
     }
+
+    // 2. Wing class: centre pawns, and the wing away from the castled king
+    // (a-c after castling short, f-h after castling long).
+    const Bitboard centre = own & FILES_DE;
+    const Bitboard counted = own & (((castled & (white ? 1 : 4)) ? FILES_ABC : 0) |
+                                    ((castled & (white ? 2 : 8)) ? FILES_FGH : 0));
+    Bitboard wing = centre | counted;
+
+    // Passed: no enemy pawn ahead on the own or a neighbouring file; Black
+    // also counts the white pawns beside it on its rank.  A pawn on its
+    // first rank has an empty mask and counts as passed.
+    Bitboard stoppers = white ? southspan(enemy) : northspan(enemy);
+    stoppers |= sides(stoppers);
+    if (!white) stoppers |= sides(enemy);
+    const Bitboard passed = own & (~stoppers | (white ? RANK_1 : RANK_8));
+    const Bitboard blocked = own & ~passed;
+
+    // 3. Pawns that are not passed.
+    int result = 0;
+    for (Bitboard b = blocked & wing; b; b &= b - 1)
+        result += pawn_square_table[c][63 - __builtin_ctzll(b)];
+    // Doubled: the rear pawn of a pair (another own pawn ahead on the file).
+    const Bitboard doubled = blocked & (white ? southspan(own) : northspan(own));
+    // Isolated: no own pawn on a neighbouring file.  Backward: otherwise no
+    // own pawn beside it or behind it on a neighbouring file (from its
+    // second rank on; a pawn on its second rank looks only beside it, one
+    // on its first rank finds no support at all).
+    const Bitboard isolated = blocked & ~sides(files(own));
+    const Bitboard base = own & (white ? RANK_1 : RANK_8);
+    const Bitboard lifted = white ? (northspan(base) & ~RANK_2) : (southspan(base) & ~RANK_7);
+    const Bitboard support = white ? (own & ~base) | northspan(own & ~base) | lifted
+                                   : (own & ~base) | southspan(own & ~base) | lifted;
+    const Bitboard backward = blocked & ~isolated & ~sides(support);
+    const Bitboard weak = doubled | isolated | backward;
+    result -= doubled_pawn * popcount64(doubled) + isolated_pawn * popcount64(isolated) +
+              backward_pawn * popcount64(backward);
+    majority_count[c] += popcount64(counted) - popcount64(counted & doubled);
+    // A weak pawn whose front square is blocked or attacked, once more if
+    // the pawn itself is attacked.
+    result -= weakness_degree * (popcount64(weak & front_hit) + popcount64(weak & front_hit & attacked));
+
+    // 4. Passed pawns: a bonus per rank of advance when protected, central
+    // or in the far half; such a pawn joins the wing for step 6.
+    const Bitboard rewarded = passed & (protected_ | centre | (white ? UPPER_HALF : ~UPPER_HALF));
+    for (Bitboard b = rewarded; b; b &= b - 1) {
+        const int rank = __builtin_ctzll(b) / 8 + 1;
+        result += passed_pawn * (white ? rank - 1 : 8 - rank);
+    }
+    wing |= rewarded;
+
+    // 5. Centre pawns on d4, e4, d5, e5, with the protection of each; a
+    // centre pawn that is not weak pays for a blocked or attacked front.
+    for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
+        result += pawn_in_center + superprotection * attackers(bitsquare(__builtin_ctzll(b)), c);
+    result -= weakness_degree * popcount64(centre & ~weak & front_hit);
+
+    // 6. Other wing pawns pay for a blocked or attacked front, weak or not.
+    result -= weakness_degree * popcount64(wing & ~centre & front_hit);
+
+    // 7-8. Attacked pawns cost hanging_pawns and raise c's threat record; a
+    // passed pawn on its seventh rank with an empty square in front raises
+    // the record of whichever side it threatens (c's when attacked, the
+    // other colour's when not).
+    result -= hanging_pawns * popcount64(attacked);
+    const Bitboard promoting = passed & (white ? RANK_7 : RANK_2) & ~behind(occupied);
+    if (attacked) pawnthreats(c, attacked, promoting, false);
+    if (promoting & ~attacked) pawnthreats(o, promoting & ~attacked, promoting, true);
     return result;
 }

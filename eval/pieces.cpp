@@ -45,9 +45,6 @@ const int8_t rook_rank_bonus[2][8] = {
 // that colour complex counts as weak (n = 0..8; no pawns, never weak).
 const int weak_colour_limit[9] = {8, 0, 1, 1, 2, 2, 3, 3, 4};
 
-constexpr int KNIGHT_STEPS[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-constexpr int BISHOP_STEPS[4] = {-15, -17, 17, 15};
-
 inline bool farhalf(int square, int colour) {
     return colour == WHITE ? row_of(square) <= 7 : row_of(square) >= 8;
 }
@@ -95,11 +92,8 @@ int evalknight(int s, int c) {
     int v = minor_square_table[q] + minoroutpost(s, c);
     if (phase[c] < opening_phase) {
         // Safe empty targets; off-board and occupied ones never count.
-        int count = 0;
-        for (int d : KNIGHT_STEPS) {
-            int t = s + d;
-            if (board[t].piece == NO_PIECE && attacks_on(o, t) == 0) count++;
-        }
+        const Bitboard empty = ~(occupied_bb[WHITE] | occupied_bb[BLACK]);
+        int count = popcount64(slot_attacks[c][board[s].slot] & empty & ~attacked_by[o]);
         if (count <= knight_mobility_limit[q]) v -= bad_knight;
     }
     if (strongsquare(s, c)) v += piece_on_strong_square;
@@ -114,10 +108,10 @@ int evalbishop(int s, int c) {
     const int q = square_index[s];
     int v = minor_square_table[q] + minoroutpost(s, c);
     if (phase[c] < opening_phase) {
-        int count = 0;
-        for (int d : BISHOP_STEPS)
-            for (int t = s + d; board[t].piece == NO_PIECE; t += d)
-                if (attacks_on(o, t) == 0) count++;
+        // The empty squares of its diagonals up to the first obstacle (never
+        // counted itself) that the other colour does not attack.
+        const Bitboard empty = ~(occupied_bb[WHITE] | occupied_bb[BLACK]);
+        int count = popcount64(slot_attacks[c][board[s].slot] & empty & ~attacked_by[o]);
         if (count <= bishop_mobility_limit[q]) v -= bad_bishop;
     }
     if (strongsquare(s, c)) v += piece_on_strong_square;

@@ -7,6 +7,27 @@
 #include "eval/eval.h"
 #include "position/position.h"
 
+// Attack sets left by buildattacks: the squares each slot attacks, and the
+// union over all slots of a colour.
+extern Bitboard slot_attacks[2][16];
+extern Bitboard attacked_by[2];
+extern Bitboard covered_by[2];  // union over slots 1..15 (all but the king)
+
+// Bitboard steps (a8 is bit 63, h1 bit 0; a rank is one byte, the h-file
+// bit 0): one rank towards rank 8 / rank 1, and the two side neighbours.
+constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
+inline Bitboard north(Bitboard b) { return b << 8; }
+inline Bitboard south(Bitboard b) { return b >> 8; }
+inline Bitboard sides(Bitboard b) { return ((b >> 1) & ~FILE_A) | ((b << 1) & ~FILE_H); }
+
+// Population count of a 64-bit word.
+inline int popcount64(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return int((x * 0x0101010101010101ull) >> 56);
+}
+
 // A(colour, square): the attack bits of `colour` on a mailbox square.
 // Only valid for playable squares (off-board squares map to index 0).
 inline unsigned attacks_on(int colour, int square) {

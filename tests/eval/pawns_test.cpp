@@ -1,6 +1,9 @@
 // Pawn structure: hand-computed evalpawns values with the distinct weights
 // (doubled 7, isolated 11, backward 13, passed 5 per rank, weakness 3,
 // centre 17, superprotection 2, hanging 19).
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;
@@ -85,15 +88,30 @@ TEST_F(PawnTest, RearPawnRowKeepsTheRearmostPawn) {
 }
 
 TEST_F(PawnTest, PromotedPawnIsNoLongerAPawn) {
-    // After b7xa8=Q the pawn's slot holds a queen: no pawn term remains.
+    // b7xa8=Q leaves a queen in the pawn's slot: no pawn term remains, and
+    // the queen is scored as a queen.
     prepare("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-    int before = evalpawns(WHITE);
-    EXPECT_EQ(before, 6 * 5 - 3);  // passed b7, far half; Ra8 covers b8
-    ASSERT_EQ(board[sq("b7")].piece, WHITE_PAWN);
-    // Make the promotion by hand in the cells the pawn loop reads.
-    board[sq("b7")].piece = QUEEN;
+    EXPECT_EQ(evalpawns(WHITE), 6 * 5 - 3);  // passed b7, far half; Ra8 covers b8
+    const int slot = board[sq("b7")].slot;
+    ply = 0;
+    history_len = 0;
+    move_end[-1] = 0;
+    genmoves();
+    checkcondition();
+    Move promotion = 0;
+    for (int i = move_end[-1]; i < move_end[0]; i++) {
+        Move m = move_stack[i].move;
+        if (move_from(m) == sq("b7") && move_to(m) == sq("a8") && move_piece(m) == QUEEN) promotion = m;
+    }
+    ASSERT_NE(promotion, 0u);
+    ASSERT_EQ(makemove(promotion), 1);
+    ASSERT_EQ(board[sq("a8")].slot, slot);
+    eval(0);
     EXPECT_EQ(evalpawns(WHITE), 0);
-    board[sq("b7")].piece = WHITE_PAWN;
+    // Queen a8: table 0, a file without pawns and the black king on its
+    // back rank: open-file bonus plus the rank-8 bonus 5.
+    EXPECT_EQ(evalqueen(sq("a8"), WHITE, 0), 47 + 5);
+    unmakemove();
 }
 
 struct ThreatCase {

@@ -151,19 +151,36 @@ TEST_F(ThinkTest, SingleLegalMoveIsSearchedEveryIteration) {
     EXPECT_STREQ(movetext(best), "h8g8");
 }
 
-// The node count of a fixed-depth search of the bench position with the
-// shipped option.ini and the fixed keys.  It changes with every change of
-// the evaluation weights or of the search: update it deliberately then.
-constexpr int kSearchSignatureDepth8 = 0;
+// Two fresh searches of the same position separated by a new-game reset
+// visit exactly the same nodes: the reset and a fresh think leave nothing
+// behind that steers the next search.
+TEST_F(ThinkTest, SearchIsReproducibleAfterReset) {
+    max_depth = 5;
+    setposition(kBenchFen);
+    const Move first = think(0, 0);
+    const int first_nodes = nodes;
+    // Something else in between, to dirty every table.
+    setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    max_depth = 5;
+    think(0, 0);
+    setposition(kBenchFen);
+    max_depth = 5;
+    EXPECT_EQ(think(0, 0), first);
+    EXPECT_EQ(nodes, first_nodes);
+}
 
-TEST_F(ThinkTest, SearchSignatureBenchPositionDepth8) {
+// The search signature: the node count of the depth-8 search of the bench
+// position, fresh after set-up and reset, with the shipped option.ini and
+// the fixed keys.  Any change of the evaluation weights or of the search
+// changes it; a deliberate change updates it, a speed-up must not.
+constexpr int kSearchSignatureDepth8 = 2627291;
+
+TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
     setposition(kBenchFen);
     max_depth = 8;
     const Move first = think(0, 0);
     const int first_nodes = nodes;
     EXPECT_EQ(first_nodes, kSearchSignatureDepth8);
-    // Reproducible: the same search after a new-game reset visits exactly
-    // the same nodes.
     setposition(kBenchFen);
     max_depth = 8;
     const Move second = think(0, 0);
