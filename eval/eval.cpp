@@ -83,53 +83,87 @@ inline uint64_t centrerank(const uint16_t* map, int k) {
     return w;
 }
 
-// Weighted attack count on the centre; `near` is the rank pair (6 and 5
-// for White) holding the heavier weights.
+// Bit counts of each byte of x (each 0..8).
+inline uint64_t bytecounts(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+
+// Weighted attack count on the centre of one colour, from its map: `back`
+// is the rank of weight 2, `near` the one of 2 with 4 on d and e, `mid`
+// the one of 1 with 3 on d and e, `front` the one of 1 (ranks as indexes
+// of CENTRE_RANK_INDEX).  The weighted byte counts stay below 256, so they
+// are summed before the bytes are added up.
 inline int centreweight(const uint16_t* map, int back, int near, int mid, int front) {
     const uint64_t rb = centrerank(map, back), rn = centrerank(map, near);
     const uint64_t rm = centrerank(map, mid), rf = centrerank(map, front);
-    return 2 * popcount64(rb) + 2 * popcount64(rn) + 2 * popcount64(rn & MIDDLE_ENTRIES) + popcount64(rm) +
-           2 * popcount64(rm & MIDDLE_ENTRIES) + popcount64(rf);
+    const uint64_t sum = 2 * (bytecounts(rb) + bytecounts(rn) + bytecounts(rn & MIDDLE_ENTRIES) +
+                              bytecounts(rm & MIDDLE_ENTRIES)) +
+                         bytecounts(rm) + bytecounts(rf);
+    return int((sum * 0x0101010101010101ull) >> 56);
 }
 
 // Light squares as a bitboard (a8, bit 63, is light).
 constexpr Bitboard LIGHT_SQUARES = 0xAA55AA55AA55AA55ull;
 
-// Squares a slider on s reaches along ray slot D: every empty square and
-// the first occupied one (either colour blocks, no x-ray).  Slots 0, 3, 4
-// and 5 run towards higher bits, the others towards lower bits; a sentinel
-// bit on a8 or h1 stands for "no blocker" (their rays that way are empty).
+// The squares from each square to the board edge in each direction of
+// the ray slots (the square itself excluded), indexed by bit number, built
+// at compile time.  Slots 0, 3, 4 and 5 run towards higher bits.
+struct RayTable {
+    Bitboard to[64][8];
+};
+constexpr RayTable raytable() {
+    // File and rank steps of the slots: N, S, E (h-file), W, NE, NW, SE, SW.
+    constexpr int df[8] = {0, 0, 1, -1, 1, -1, 1, -1}, dr[8] = {1, -1, 0, 0, 1, 1, -1, -1};
+    RayTable t{};
+    for (int bit = 0; bit < 64; bit++) {
+        for (int k = 0; k < 8; k++) {
+            int f = 7 - bit % 8 + df[k], r = bit / 8 + dr[k];  // file 0 = a, rank 0 = rank 1
+            for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += df[k], r += dr[k])
+                t.to[bit][k] |= Bitboard(1) << (r * 8 + 7 - f);
+        }
+    }
+    return t;
+}
+constexpr RayTable RAYS = raytable();
+
+// Squares a slider on bit `from` reaches along ray slot D: every empty
+// square and the first occupied one (either colour blocks, no x-ray).  A
+// sentinel bit on a8 or h1 stands for "no blocker" (their rays that way
+// are empty).
 template <int D>
-inline Bitboard slide(int s, Bitboard occ) {
+inline Bitboard slide(int from, Bitboard occ) {
     constexpr bool up = D == RAY_NORTH || D == RAY_WEST || D == RAY_NORTHEAST || D == RAY_NORTHWEST;
-    const Bitboard r = ray[s][D];
-    const int bitno = up ? __builtin_ctzll((r & occ) | (Bitboard(1) << 63)) : 63 - __builtin_clzll((r & occ) | 1);
-    return r ^ ray[square_list[63 - bitno]][D];
+    const Bitboard r = RAYS.to[from][D];
+    const int blocker = up ? __builtin_ctzll((r & occ) | (Bitboard(1) << 63)) : 63 - __builtin_clzll((r & occ) | 1);
+    return r ^ RAYS.to[blocker][D];
 }
 
-inline Bitboard diagonalattacks(int s, Bitboard occ) {
-    return slide<RAY_NORTHEAST>(s, occ) | slide<RAY_NORTHWEST>(s, occ) | slide<RAY_SOUTHEAST>(s, occ) |
-           slide<RAY_SOUTHWEST>(s, occ);
+inline Bitboard diagonalattacks(int from, Bitboard occ) {
+    return slide<RAY_NORTHEAST>(from, occ) | slide<RAY_NORTHWEST>(from, occ) | slide<RAY_SOUTHEAST>(from, occ) |
+           slide<RAY_SOUTHWEST>(from, occ);
 }
 
-inline Bitboard straightattacks(int s, Bitboard occ) {
-    return slide<RAY_NORTH>(s, occ) | slide<RAY_SOUTH>(s, occ) | slide<RAY_EAST>(s, occ) |
-           slide<RAY_WEST>(s, occ);
+inline Bitboard straightattacks(int from, Bitboard occ) {
+    return slide<RAY_NORTH>(from, occ) | slide<RAY_SOUTH>(from, occ) | slide<RAY_EAST>(from, occ) |
+           slide<RAY_WEST>(from, occ);
 }
 
 // Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
 // occupied squares.  Impossible codes are reported and attack nothing.
 Bitboard pieceattacks(int colour, int s, int code, Bitboard occ) {
+    const int q = square_index[s], from = 63 - q;
     switch (code) {
     case WHITE_PAWN: return (square_bit[s - 15] | square_bit[s - 17]) & occ;
     case BLACK_PAWN: return (square_bit[s + 17] | square_bit[s + 15]) & occ;
-    case KNIGHT: return KNIGHT_TARGETS.to[square_index[s]];
+    case KNIGHT: return KNIGHT_TARGETS.to[q];
     case BISHOP:
-        bishop_colours[colour] |= square_colour[square_index[s]] ? 1 : 2;
-        return diagonalattacks(s, occ);
-    case ROOK: return straightattacks(s, occ);
-    case QUEEN: return diagonalattacks(s, occ) | straightattacks(s, occ);
-    case KING: return KING_TARGETS.to[square_index[s]];
+        bishop_colours[colour] |= square_colour[q] ? 1 : 2;
+        return diagonalattacks(from, occ);
+    case ROOK: return straightattacks(from, occ);
+    case QUEEN: return diagonalattacks(from, occ) | straightattacks(from, occ);
+    case KING: return KING_TARGETS.to[q];
     case NO_PIECE: return 0;
     default: puts("Unexpected piece name."); return 0;
     }
@@ -184,21 +218,29 @@ void transpose(const Bitboard att[16], uint16_t* map) {
 // slots, and counts its pawns per square colour.
 void markcolour(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+    const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    const int left = colour == WHITE ? -17 : 15, right = colour == WHITE ? -15 : 17;
     Bitboard* att = slot_attacks[colour];
-    Bitboard all = 0, all_but_king = 0;
     unsigned pieces = 0;
     for (int i = 0; i < 16; i++) {
         att[i] = 0;
         if (!piece_list[colour][i].present) continue;
         const int s = piece_list[colour][i].square;
         const int code = board[s].piece;
-        att[i] = pieceattacks(colour, s, code, occ);
-        all |= att[i];
-        if (i > 0) all_but_king |= att[i];
-        if (code < NO_PIECE || code > BLACK_PAWN) pieces |= 1u << i;
+        if (code == pawn_code) {
+            // The pawns, in the last slots: the two diagonal squares ahead
+            // when occupied.
+            att[i] = (square_bit[s + left] | square_bit[s + right]) & occ;
+        } else {
+            att[i] = pieceattacks(colour, s, code, occ);
+            if (code < NO_PIECE || code > BLACK_PAWN) pieces |= 1u << i;
+        }
     }
-    attacked_by[colour] = all;
-    covered_by[colour] = all_but_king;
+    // All slots but the king's (slot 0): the cover that king safety asks for.
+    Bitboard covered = 0;
+    for (int i = 1; i < 16; i++) covered |= att[i];
+    covered_by[colour] = covered;
+    attacked_by[colour] = covered | att[0];
     piece_slots[colour] = pieces & ~1u;
     transpose(att, attack_map[colour]);
     pawns_on_colour[colour][1] = popcount64(pawn_bb[colour] & LIGHT_SQUARES);

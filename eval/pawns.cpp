@@ -57,28 +57,39 @@ inline Bitboard southspan(Bitboard b) {
 }
 inline Bitboard files(Bitboard b) { return b | northspan(b) | southspan(b); }
 
+// Number of pawns in a set (usually none or a few).
+inline int count(Bitboard b) {
+    int n = 0;
+    for (; b; b &= b - 1) n++;
+    return n;
+}
+
 // Square of bitboard bit `bit`.
 inline int bitsquare(int bit) { return square_list[63 - bit]; }
 
-// Applies the threat updates of the pawns in `set` in slot order (the
-// order in which the pawn loop meets them): a pawn in `promoting` offers
-// the queen, the others the pawn.
-void pawnthreats(int colour, Bitboard set, Bitboard promoting, bool queen_only) {
-    int squares[16], n = 0;
-    for (; set; set &= set - 1) {
-        int s = bitsquare(__builtin_ctzll(set)), k = n++;
-        for (; k > 0 && board[squares[k - 1]].slot > board[s].slot; k--) squares[k] = squares[k - 1];
-        squares[k] = s;
+// Applies the threat update of one pawn on s: a promoting pawn offers the
+// queen, any other the pawn (or nothing when only promotions count).
+inline void pawnthreat(int colour, int s, bool promotes, bool queen_only) {
+    if (promotes && queen > threat[colour].value) {
+        threat[colour].value = queen;
+        threat[colour].square = uint8_t(s);
+    } else if (!queen_only) {
+        raisethreat(colour, pawn, s);
     }
-    for (int k = 0; k < n; k++) {
-        const int s = squares[k];
-        const bool promotes = (promoting & square_bit[s]) != 0;
-        if (promotes && queen > threat[colour].value) {
-            threat[colour].value = queen;
-            threat[colour].square = uint8_t(s);
-        } else if (!queen_only) {
-            raisethreat(colour, pawn, s);
-        }
+}
+
+// Applies the threat updates of `owner`'s pawns in `set` to the record of
+// `colour`, in slot order (the order in which a walk over the piece list
+// meets them).
+void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool queen_only) {
+    if ((set & (set - 1)) == 0) {  // one pawn: no order to keep
+        pawnthreat(colour, bitsquare(__builtin_ctzll(set)), (set & promoting) != 0, queen_only);
+        return;
+    }
+    for (int i = first_pawn_slot[owner]; i < 16; i++) {
+        const int s = piece_list[owner][i].square;
+        if (piece_list[owner][i].present && (set & square_bit[s]))
+            pawnthreat(colour, s, (promoting & square_bit[s]) != 0, queen_only);
     }
 }
 
@@ -104,12 +115,10 @@ int evalpawns(int colour) {
     const Bitboard attacked = own & attacked_by[o];
     const Bitboard protected_ = own & attacked_by[c];
 
-    // 1. Rearmost pawn of each file, for the king shelter.
-    for (int f = 0; f < 8; f++) {
-        const Bitboard on_file = own & (FILE_A >> f);
-        if (on_file == 0) continue;
-        const int bit = white ? __builtin_ctzll(on_file) : 63 - __builtin_clzll(on_file);
-        const int r = 11 - bit / 8;
+    // 1. Rearmost pawn of each file (no own pawn behind it), for the king
+    // shelter.
+    for (Bitboard b = own & ~(white ? northspan(own) : southspan(own)); b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b), f = 7 - bit % 8, r = 11 - bit / 8;
         if (white ? r > rear_pawn_row[c][f] : r < rear_pawn_row[c][f]) rear_pawn_row[c][f] = r;
     }
 
@@ -146,12 +155,11 @@ int evalpawns(int colour) {
                                    : (own & ~base) | southspan(own & ~base) | lifted;
     const Bitboard backward = blocked & ~isolated & ~sides(support);
     const Bitboard weak = doubled | isolated | backward;
-    result -= doubled_pawn * popcount64(doubled) + isolated_pawn * popcount64(isolated) +
-              backward_pawn * popcount64(backward);
-    majority_count[c] += popcount64(counted) - popcount64(counted & doubled);
-    // A weak pawn whose front square is blocked or attacked, once more if
-    // the pawn itself is attacked.
-    result -= weakness_degree * (popcount64(weak & front_hit) + popcount64(weak & front_hit & attacked));
+    result -= doubled_pawn * count(doubled) + isolated_pawn * count(isolated) +
+              backward_pawn * count(backward);
+    majority_count[c] += count(counted & ~doubled);
+    // 3.4 A weak pawn whose front square is blocked or attacked pays, once
+    // more if the pawn itself is attacked (charged below with steps 5, 6).
 
     // 4. Passed pawns: a bonus per rank of advance when protected, central
     // or in the far half; such a pawn joins the wing for step 6.
@@ -166,18 +174,20 @@ int evalpawns(int colour) {
     // centre pawn that is not weak pays for a blocked or attacked front.
     for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
         result += pawn_in_center + superprotection * attackers(bitsquare(__builtin_ctzll(b)), c);
-    result -= weakness_degree * popcount64(centre & ~weak & front_hit);
 
     // 6. Other wing pawns pay for a blocked or attacked front, weak or not.
-    result -= weakness_degree * popcount64(wing & ~centre & front_hit);
+    // With 3.4 and 5 (a weak pawn and a centre pawn that is not weak are
+    // two disjoint sets):
+    result -= weakness_degree * (count((weak | centre) & front_hit) + count(weak & front_hit & attacked) +
+                                 count(wing & ~centre & front_hit));
 
     // 7-8. Attacked pawns cost hanging_pawns and raise c's threat record; a
     // passed pawn on its seventh rank with an empty square in front raises
     // the record of whichever side it threatens (c's when attacked, the
     // other colour's when not).
-    result -= hanging_pawns * popcount64(attacked);
+    result -= hanging_pawns * count(attacked);
     const Bitboard promoting = passed & (white ? RANK_7 : RANK_2) & ~behind(occupied);
-    if (attacked) pawnthreats(c, attacked, promoting, false);
-    if (promoting & ~attacked) pawnthreats(o, promoting & ~attacked, promoting, true);
+    if (attacked) pawnthreats(c, c, attacked, promoting, false);
+    if (promoting & ~attacked) pawnthreats(o, c, promoting & ~attacked, promoting, true);
     return result;
 }
