@@ -38,7 +38,8 @@ uint64_t perft(int depth) {
     genmoves();
     checkcondition();
     uint64_t leaves = 0;
-    for (int i = move_end[ply - 1]; i < move_end[ply]; i++) {
+    const int first = move_end[ply - 1], last = move_end[ply];
+    for (int i = first; i < last; i++) {
         if (!makemove(move_stack[i].move)) continue;
         made++;
         leaves += depth == 1 ? 1 : perft(depth - 1);

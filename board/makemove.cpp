@@ -1,10 +1,16 @@
 // Making and unmaking moves.  makemove keeps board, piece lists, bitboards,
 // sums, counts and key in step and saves what it changes in an undo record;
 // unmakemove restores from that record without any Zobrist work.
+//
+// The quiet moves of pieces other than the king, with no check or pin on
+// record, are by far the most frequent: they have a straight path of their
+// own in makemove and unmakemove; captures, castling, king moves, en
+// passant and positions that need the legality test take the general path.
 #include "board/makemove.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/attacks.h"
 #include "board/tables.h"
@@ -33,6 +39,13 @@ inline int castlingrook(int to, int& rook_from, int& rook_to) {
     }
 }
 
+// Writes a whole cell with two stores.
+inline void setcell(size_t s, unsigned piece, unsigned slot, unsigned colour) {
+    const uint16_t low = (uint16_t)((piece & 0xFF) | (slot << 8));
+    std::memcpy(&board[s], &low, 2);
+    board[s].colour = (int8_t)colour;
+}
+
 // Moves the piece of cell `from` to the empty cell `to` (board and list only).
 inline void shiftpiece(int c, int from, int to) {
     board[to] = board[from];
@@ -49,68 +62,73 @@ inline void verify(const char* where) {
 }
 #endif
 
-// Steps 8 to 12, once the move stands on the board: completes the undo
-// record (key, castled and the occupancy were saved before the move) and
-// brings rights, counters, pawns, sums and key up to date.
-inline void finishmove(UndoRecord& r, Move m, int moving, int cap) {
-    const int from = move_from(m), to = move_to(m), flags = move_flags(m), piece = move_piece(m);
-    const int us = side, them = xside;
+// Second half of the general path, once the move stands on the board (the
+// record already holds the key, castled and the occupancy): completes the
+// undo record and brings rights, counters, pawns, sums and key up to date.
+inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
+    const size_t us = (size_t)side, them = us ^ 1;
 
-    // Step 8: commit the undo record.
+    // The rest of the undo record.
     r.move = m;
-    r.castle_rights = castle_rights;
-    r.ep_square = ep_square;
-    r.fifty = fifty_count;
     r.moving_piece = (int8_t)moving;
-    r.material[BLACK] = material[BLACK];
-    r.material[WHITE] = material[WHITE];
-    r.pawns[BLACK] = pawn_bb[BLACK];
-    r.pawns[WHITE] = pawn_bb[WHITE];
+    const unsigned rights = castle_rights, old_ep = ep_square;
+    r.castle_rights = (uint8_t)rights;
+    r.ep_square = (uint8_t)old_ep;
+    r.fifty = fifty_count;
+    std::memcpy(r.material, material, sizeof r.material);
+    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
 
-    // Step 9: castling rights (their key changes only when they do).
-    const int from_index = square_index[from], to_index = square_index[to];
+    // Castling rights kept by both squares (their key changes only when the
+    // rights do).
+    const size_t from_index = square_index[from], to_index = square_index[to];
     uint64_t key = hash_key;
-    const int rights = castle_rights;
     if (rights) {
-        const int kept = rights & castle_mask[to_index] & castle_mask[from_index];
+        const unsigned kept = rights & castle_mask[to_index] & castle_mask[from_index];
         if (kept != rights) {
             key ^= zobrist_castle[rights] ^ zobrist_castle[kept];
             castle_rights = (uint8_t)kept;
         }
     }
 
-    // Step 10: counters, pawns, the captured piece's key and sums.  A quiet
-    // move takes the same path as a pawn move with empty pawn masks; only
-    // a promotion changes the mover's material and counts.
-    const int old_ep = ep_square;
+    // Counters and pawns: a capture or pawn move restarts the fifty-move
+    // count, a double push leaves an en passant square.
     fifty_count = (flags & FLAG_IRREVERSIBLE) ? 0 : fifty_count + 1;
-    ep_square = (flags & FLAG_DOUBLE) ? (uint8_t)(us == WHITE ? to + 16 : to - 16) : 0;
-    const Bitboard pawn_from = (flags & FLAG_PAWN) ? square_bit[from] : 0;
-    const Bitboard pawn_to = (flags & (FLAG_PAWN | FLAG_PROMOTION)) == FLAG_PAWN ? square_bit[to] : 0;
-    pawn_bb[us] = (pawn_bb[us] ^ pawn_from) | pawn_to;
+    const unsigned new_ep = (flags & FLAG_DOUBLE) ? (unsigned)(us == WHITE ? to + 16 : to - 16) : 0;
+    ep_square = (uint8_t)new_ep;
+    if (flags & FLAG_PAWN) {
+        Bitboard pawns = pawn_bb[us] ^ square_bit[from];
+        if (!(flags & FLAG_PROMOTION)) pawns |= square_bit[to];
+        pawn_bb[us] = pawns;
+    }
+
+    // The captured piece leaves key, sums and counts.
     if (flags & FLAG_CAPTURE) {
+        const unsigned victim = (unsigned)r.captured_piece;
         r.captured_square = (uint8_t)cap;
-        key ^= zobrist_piece[them][r.captured_piece][square_index[cap]];
-        material[them] -= piece_value[r.captured_piece];
-        piece_count[them][r.captured_piece] -= 1;
+        key ^= zobrist_piece[them][victim][square_index[cap]];
+        material[them] -= piece_value[victim];
+        piece_count[them][victim] -= 1;
         pawn_bb[them] &= ~square_bit[cap];
     }
+
+    // Only a promotion changes the mover's material and counts.
     if (flags & FLAG_PROMOTION) {
         material[us] += piece_value[piece] - piece_value[moving];
         piece_count[us][moving] -= 1;
         piece_count[us][piece] += 1;
     }
 
-    // Step 11: the en passant key (old out, new in: the key of "none"
-    // stays), the piece's move and the side.
-    if (old_ep != ep_square) key ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[ep_square]];
+    // Key: the en passant key (old out, new in; the key of "none" stays),
+    // the mover (or promoted piece) from `from` to `to`, and the side.
+    if (old_ep != new_ep) key ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
     hash_key = key ^ zobrist_piece[us][moving][from_index] ^ zobrist_piece[us][piece][to_index] ^ zobrist_side;
 
-    // Step 12.
     ply += 1;
     history_len += 1;
-    side = them;
-    xside = us;
+    side = (int)them;
+    xside = (int)us;
 #ifdef TARVO_CHECKS
     verify("makemove");
 #endif
@@ -118,25 +136,27 @@ inline void finishmove(UndoRecord& r, Move m, int moving, int cap) {
 
 // Refusal by the legality test: puts the mover back on `from` and the
 // captured piece back on `cap` (nothing else has changed yet).
-[[gnu::cold, gnu::noinline]] void takeback(const UndoRecord& r, int from, int to, int flags, int moving, int slot,
-                                           int cap) {
+[[gnu::cold, gnu::noinline]] void takeback(const UndoRecord& r, Move m, unsigned moving, size_t cap) {
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF;
     const int us = side, them = xside;
-    board[from] = BoardCell{(int8_t)moving, (uint8_t)slot, (int8_t)us};
+    const unsigned slot = board[to].slot;
+    setcell(from, moving, slot, (unsigned)us);
     piece_list[us][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
     occupied_bb[us] = r.occupied[us];
     if (flags & FLAG_CAPTURE) {
-        board[cap] = BoardCell{r.captured_piece, (uint8_t)r.captured_index, (int8_t)them};
+        setcell(cap, (unsigned)r.captured_piece, (unsigned)r.captured_index, (unsigned)them);
         piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
         occupied_bb[them] = r.occupied[them];
     }
 }
 
-// Step 7 for the moves that need it: refuses the move when it leaves the
-// own king attacked, else finishes it.
-[[gnu::noinline]] int testandfinish(UndoRecord& r, Move m, int moving, int slot, int cap) {
+// The legality test for the moves that need it: refuses the move when it
+// leaves the own king attacked, else finishes it.
+[[gnu::noinline]] int testandfinish(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     if (kingattacked(side)) {
-        takeback(r, move_from(m), move_to(m), move_flags(m), moving, slot, cap);
+        takeback(r, m, moving, cap);
         return 0;
     }
     finishmove(r, m, moving, cap);
@@ -171,14 +191,12 @@ inline void finishmove(UndoRecord& r, Move m, int moving, int cap) {
     hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
                 zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
     shiftpiece(us, rook_from, rook_to);
-    occupied_bb[us] |= square_bit[rook_to];
-    occupied_bb[us] ^= square_bit[rook_from];
+    occupied_bb[us] ^= square_bit[rook_from] | square_bit[rook_to];
 
     const int moving = board[from].piece;
     shiftpiece(us, from, to);
     board[to].piece = (int8_t)move_piece(m);
-    occupied_bb[us] |= square_bit[to];
-    occupied_bb[us] ^= square_bit[from];
+    occupied_bb[us] ^= square_bit[from] | square_bit[to];
 
     // With the attack tests above passed the king cannot stand attacked;
     // should it, everything is put back.
@@ -191,8 +209,88 @@ inline void finishmove(UndoRecord& r, Move m, int moving, int cap) {
         castled = r.castled;
         return 0;
     }
-    finishmove(r, m, moving, to);
+    finishmove(r, m, (unsigned)moving, (size_t)to);
     return 1;
+}
+
+// The general path: captures (en passant included), king moves, and every
+// move of a ply whose side is in check or has a pinned piece.
+[[gnu::noinline]] int makegeneral(Move m) {
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF;
+    if (flags & FLAG_CASTLING) return makecastling(m);
+
+    // Start the undo record.
+    const size_t us = (size_t)side, them = us ^ 1;
+    UndoRecord& r = undo_stack[history_len];
+    r.key = hash_key;
+    r.castled = castled;
+    r.occupied[us] = occupied_bb[us];
+
+    const unsigned moving = (unsigned)board[from].piece;
+    const unsigned slot = board[from].slot;
+
+    // Take the captured piece off (for en passant the pawn beside `to`).
+    size_t cap = to;
+    if (flags & FLAG_CAPTURE) {
+        if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
+        const unsigned victim_slot = board[cap].slot;
+        r.captured_piece = board[cap].piece;
+        r.captured_index = (int8_t)victim_slot;
+        r.captured_colour = (int8_t)them;
+        r.occupied[them] = occupied_bb[them];
+        piece_list[them][victim_slot].present = 0;
+        board[cap] = EMPTY_CELL;
+        occupied_bb[them] ^= square_bit[cap];
+    }
+
+    // Move the piece (a promotion puts the new piece on `to`).
+    setcell(to, m >> 24, slot, (unsigned)us);
+    piece_list[us][slot].square = (uint8_t)to;
+    board[from] = EMPTY_CELL;
+    occupied_bb[us] ^= square_bit[from] | square_bit[to];
+
+    // The lazy legality test: only with a check or pin on record, for king
+    // moves and for en passant.
+    if (check_or_pin_count[ply] || in_check[us][ply] || (flags & (FLAG_KING | FLAG_EP)))
+        return testandfinish(r, m, moving, cap);
+
+    finishmove(r, m, moving, cap);
+    return 1;
+}
+
+// The rest of unmakemove for promotions, captures and castling: counts,
+// the mover, the captured piece and the rook.
+[[gnu::noinline]] void unmakespecial(const UndoRecord& r, size_t us, unsigned slot) {
+    const Move m = r.move;
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF, them = us ^ 1;
+    const unsigned flags = (m >> 16) & 0xFF;
+    const unsigned moving = (unsigned)r.moving_piece;
+    if (flags & FLAG_PROMOTION) {
+        piece_count[us][moving] += 1;
+        piece_count[us][board[to].piece] -= 1;
+    }
+    setcell(from, moving, slot, (unsigned)us);
+    piece_list[us][slot].square = (uint8_t)from;
+    board[to] = EMPTY_CELL;
+
+    if (flags & FLAG_CAPTURE) {
+        const size_t cap = r.captured_square;
+        const unsigned victim = (unsigned)r.captured_piece, victim_slot = (unsigned)r.captured_index;
+        setcell(cap, victim, victim_slot, (unsigned)them);
+        piece_list[them][victim_slot] = PieceSlot{(uint8_t)cap, 1};
+        piece_count[them][victim] += 1;
+        occupied_bb[them] = r.occupied[them];
+    }
+
+    if (flags & FLAG_CASTLING) {
+        int rook_from, rook_to;
+        if (castlingrook((int)to, rook_from, rook_to)) shiftpiece((int)us, rook_to, rook_from);
+        else puts("Bad castle request.");
+    }
+#ifdef TARVO_CHECKS
+    verify("unmakemove");
+#endif
 }
 
 }  // namespace
@@ -202,101 +300,120 @@ inline void finishmove(UndoRecord& r, Move m, int moving, int cap) {
 // records of this ply ask for it, and for king moves and en passant - a move
 // that leaves the own king attacked.
 int makemove(Move m) {
-    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+    const size_t to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF;
 
-    // Step 1: a king is never captured.
+    // A king is never captured.
     if (board[to].piece == KING) return 0;
 
-    // Step 3 (castling) has a routine of its own.
-    if (flags & FLAG_CASTLING) return makecastling(m);
+    // Everything but a quiet move of a pawn, knight, bishop, rook or queen
+    // without a check or pin on record takes the general path (a check on
+    // record always counts in check_or_pin_count as well).
+    if ((flags & (FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING)) || check_or_pin_count[ply]) return makegeneral(m);
 
-    // Step 2: start the undo record.
-    const int us = side, them = xside;
+    // The undo record.
+    const size_t from = m & 0xFF;
+    const size_t us = (size_t)side;
     UndoRecord& r = undo_stack[history_len];
-    r.key = hash_key;
+    const uint64_t key = hash_key;
+    const Bitboard occ = occupied_bb[us];
+    const unsigned rights = castle_rights, old_ep = ep_square;
+    const int fifty = fifty_count;
+    r.key = key;
+    r.occupied[us] = occ;
+    r.move = m;
+    r.castle_rights = (uint8_t)rights;
     r.castled = castled;
-    r.occupied[us] = occupied_bb[us];
+    r.ep_square = (uint8_t)old_ep;
+    r.fifty = fifty;
+    std::memcpy(r.material, material, sizeof r.material);
+    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
 
-    // Step 4: the moving piece.
-    const int moving = board[from].piece;
-    const int slot = board[from].slot;
+    // The piece moves (a promotion puts the new piece on `to`).
+    occupied_bb[us] = occ ^ square_bit[from] ^ square_bit[to];
+    const BoardCell cell = board[from];
+    const unsigned moving = (unsigned)cell.piece, piece = m >> 24;
+    r.moving_piece = cell.piece;
+    setcell(to, piece, cell.slot, (unsigned)us);
+    piece_list[us][cell.slot].square = (uint8_t)to;
+    board[from] = EMPTY_CELL;
 
-    // Step 5: take the captured piece off.
-    int cap = to;
-    if (flags & FLAG_CAPTURE) {
-        if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
-        r.captured_piece = board[cap].piece;
-        r.captured_index = (int8_t)board[cap].slot;
-        r.captured_colour = (int8_t)them;
-        r.occupied[them] = occupied_bb[them];
-        piece_list[them][board[cap].slot].present = 0;
-        board[cap] = EMPTY_CELL;
-        occupied_bb[them] ^= square_bit[cap];
+    // Key of the piece and the side; rights lost by leaving a rook square.
+    const size_t from_index = square_index[from], to_index = square_index[to];
+    uint64_t k = key ^ zobrist_piece[us][moving][from_index] ^ zobrist_piece[us][piece][to_index] ^ zobrist_side;
+    if (rights) {
+        const unsigned kept = rights & castle_mask[to_index] & castle_mask[from_index];
+        if (kept != rights) {
+            k ^= zobrist_castle[rights] ^ zobrist_castle[kept];
+            castle_rights = (uint8_t)kept;
+        }
     }
 
-    // Step 6: move the piece (a promotion puts the new piece on `to`).
-    board[to] = BoardCell{(int8_t)move_piece(m), (uint8_t)slot, (int8_t)us};
-    piece_list[us][slot].square = (uint8_t)to;
-    board[from] = EMPTY_CELL;
-    occupied_bb[us] ^= square_bit[from] | square_bit[to];
+    // A pawn move restarts the fifty-move count and may leave an en
+    // passant square; a piece move counts one more.
+    unsigned new_ep = 0;
+    if (flags & FLAG_PAWN) {
+        fifty_count = 0;
+        Bitboard pawns = pawn_bb[us] ^ square_bit[from];
+        if (flags & FLAG_DOUBLE) new_ep = (unsigned)(us == WHITE ? to + 16 : to - 16);
+        if (flags & FLAG_PROMOTION) {
+            material[us] += piece_value[piece] - piece_value[moving];
+            piece_count[us][moving] -= 1;
+            piece_count[us][piece] += 1;
+        } else {
+            pawns |= square_bit[to];
+        }
+        pawn_bb[us] = pawns;
+    } else {
+        fifty_count = fifty + 1;
+    }
+    if (old_ep != new_ep) {
+        k ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
+        ep_square = (uint8_t)new_ep;
+    }
 
-    // Step 7: the lazy legality test, on a path of its own so that the
-    // common move makes no call.
-    if (check_or_pin_count[ply] || in_check[us][ply] || (flags & (FLAG_KING | FLAG_EP)))
-        return testandfinish(r, m, moving, slot, cap);
-
-    // Steps 8 to 12.
-    finishmove(r, m, moving, cap);
+    hash_key = k;
+    ply += 1;
+    history_len += 1;
+    side = (int)(us ^ 1);
+    xside = (int)us;
+#ifdef TARVO_CHECKS
+    verify("makemove");
+#endif
     return 1;
 }
 
 // Takes back the move of record history_len - 1 and restores the position
 // exactly as it was before that makemove.
 void unmakemove() {
-    ply -= 1;
-    history_len -= 1;
-    side ^= 1;
-    xside ^= 1;
-    const int us = side, them = xside;
-    const UndoRecord& r = undo_stack[history_len];
+    const int h = history_len - 1;
+    const UndoRecord& r = undo_stack[h];
     const Move m = r.move;
-    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF;
+    const size_t us = (size_t)xside;  // the side that made the move
 
+    ply -= 1;
+    history_len = h;
+    side = (int)us;
+    xside = (int)(us ^ 1);
     hash_key = r.key;
     castled = r.castled;
     castle_rights = r.castle_rights;
     ep_square = r.ep_square;
     fifty_count = r.fifty;
-    material[BLACK] = r.material[BLACK];
-    material[WHITE] = r.material[WHITE];
+    std::memcpy(material, r.material, sizeof material);
+    std::memcpy(pawn_bb, r.pawns, sizeof pawn_bb);
+    occupied_bb[us] = r.occupied[us];
 
-    if (flags & FLAG_PROMOTION) {
-        piece_count[us][r.moving_piece] += 1;
-        piece_count[us][board[to].piece] -= 1;
+    const unsigned slot = board[to].slot;
+    if (flags & (FLAG_PROMOTION | FLAG_CAPTURE | FLAG_CASTLING)) {
+        unmakespecial(r, us, slot);
+        return;
     }
-
-    const int slot = board[to].slot;
-    board[from] = BoardCell{r.moving_piece, (uint8_t)slot, (int8_t)us};
+    setcell(from, (unsigned)r.moving_piece, slot, (unsigned)us);
     piece_list[us][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
-
-    occupied_bb[us] = r.occupied[us];
-    pawn_bb[BLACK] = r.pawns[BLACK];
-    pawn_bb[WHITE] = r.pawns[WHITE];
-
-    if (flags & FLAG_CAPTURE) {
-        const int cap = r.captured_square;
-        board[cap] = BoardCell{r.captured_piece, (uint8_t)r.captured_index, r.captured_colour};
-        piece_list[r.captured_colour][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
-        piece_count[them][r.captured_piece] += 1;
-        occupied_bb[them] = r.occupied[them];
-    }
-
-    if (flags & FLAG_CASTLING) {
-        int rook_from, rook_to;
-        if (castlingrook(to, rook_from, rook_to)) shiftpiece(us, rook_to, rook_from);
-        else puts("Bad castle request.");
-    }
 #ifdef TARVO_CHECKS
     verify("unmakemove");
 #endif

@@ -107,9 +107,10 @@ inline int centreweight(const uint16_t* map, int back, int near, int mid, int fr
 // Light squares as a bitboard (a8, bit 63, is light).
 constexpr Bitboard LIGHT_SQUARES = 0xAA55AA55AA55AA55ull;
 
-// The squares from each square to the board edge in each direction of
-// the ray slots (the square itself excluded), indexed by bit number, built
-// at compile time.  Slots 0, 3, 4 and 5 run towards higher bits.
+// The rays of the board tables (every square from the first step to the
+// edge), indexed by bit number instead of Square so that the blocker a bit
+// scan finds indexes them directly; built at compile time.  Slots 0, 3, 4
+// and 5 run towards higher bits.
 struct RayTable {
     Bitboard to[64][8];
 };
@@ -279,9 +280,6 @@ int evalpieces(int colour, int queen_flag) {
         case BISHOP: v += evalbishop(s, colour); break;
         case ROOK: v += evalrook(s, colour); break;
         case QUEEN: v += evalqueen(s, colour, queen_flag); break;
-        case NO_PIECE:
-        case WHITE_PAWN:
-        case BLACK_PAWN: break;
         case KING:
             if (colour == WHITE) printf("Bad white king detect in eval(): %d in %d", code, i);
             else printf("Bad black king detect in eval(): %d in %d", code, i);
@@ -317,7 +315,8 @@ int gamephase(int colour) {
     return p < 0 ? 0 : p > 7 ? 7 : p;
 }
 
-// Rebuilds attack_map, bishop_colours and pawns_on_colour from the position.
+// Rebuilds attack_map, bishop_colours and pawns_on_colour from the position
+// (and the attack sets of terms.h that the terms read).
 void buildattacks() {
     bishop_colours[0] = bishop_colours[1] = 0;
     markcolour(xside);

@@ -133,10 +133,10 @@ int kingsafety(int s, int c) {
     // The three squares in front add 2 (1 when an own piece stands there)
     // and 1 more when undefended, the one straight ahead twice; the other
     // five add 2 when undefended, else 1.
-    const Bitboard near = slot_attacks[c][0] & attacked_by[o];
+    const Bitboard king = square_bit[s], line = king | sides(king);
+    const Bitboard near = (sides(king) | north(line) | south(line)) & attacked_by[o];
     if (near) {
-        const Bitboard king = square_bit[s];
-        const Bitboard front = (c == WHITE) ? north(king | sides(king)) : south(king | sides(king));
+        const Bitboard front = (c == WHITE) ? north(line) : south(line);
         const Bitboard straight = (c == WHITE) ? north(king) : south(king);
         const Bitboard undefended = near & ~covered_by[c], own = near & occupied_bb[c];
         for (Bitboard f = near & front; f; f &= f - 1) {

@@ -41,8 +41,8 @@ constexpr Bitboard RANK_7 = 0xFFull << 48, RANK_8 = 0xFFull << 56;
 constexpr Bitboard CENTRE_SQUARES = (1ull << 36) | (1ull << 35) | (1ull << 28) | (1ull << 27);  // d5 e5 d4 e4
 constexpr Bitboard UPPER_HALF = 0xFFFFFFFF00000000ull;  // ranks 5 to 8
 
-// Squares strictly north / south of the set on the same files, and with
-// the set's own squares.
+// Squares strictly north / south of the set's squares on the same files;
+// files() is the whole files of the set.
 inline Bitboard northspan(Bitboard b) {
     b = north(b);
     b |= b << 8;
@@ -158,8 +158,6 @@ int evalpawns(int colour) {
     result -= doubled_pawn * count(doubled) + isolated_pawn * count(isolated) +
               backward_pawn * count(backward);
     majority_count[c] += count(counted & ~doubled);
-    // 3.4 A weak pawn whose front square is blocked or attacked pays, once
-    // more if the pawn itself is attacked (charged below with steps 5, 6).
 
     // 4. Passed pawns: a bonus per rank of advance when protected, central
     // or in the far half; such a pawn joins the wing for step 6.
@@ -170,14 +168,14 @@ int evalpawns(int colour) {
     }
     wing |= rewarded;
 
-    // 5. Centre pawns on d4, e4, d5, e5, with the protection of each; a
-    // centre pawn that is not weak pays for a blocked or attacked front.
+    // 5. Centre pawns on d4, e4, d5, e5, with the protection of each.
     for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
         result += pawn_in_center + superprotection * attackers(bitsquare(__builtin_ctzll(b)), c);
 
-    // 6. Other wing pawns pay for a blocked or attacked front, weak or not.
-    // With 3.4 and 5 (a weak pawn and a centre pawn that is not weak are
-    // two disjoint sets):
+    // 6. A blocked or attacked front square costs weakness_degree: a weak
+    // pawn pays (twice when it is attacked itself), a centre pawn that is
+    // not weak pays once (the two sets are disjoint, so their union is
+    // counted), and every other wing pawn pays once more, weak or not.
     result -= weakness_degree * (count((weak | centre) & front_hit) + count(weak & front_hit & attacked) +
                                  count(wing & ~centre & front_hit));
 

@@ -107,6 +107,10 @@ int search(int alpha, int beta, int depth) {
         // A move onto a king is never made; an illegal one is refused.
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        if (new_depth == 0)
+            prefetchevalcache();
+        else if (table)
+            prefetchbucket();
         legal = true;
         int score;
         if (!raised) {

@@ -7,10 +7,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "config/options.h"
 
 HashBucket* hash_table = nullptr;
 uint32_t hash_buckets = 0;
+
+// Room for `buckets` buckets, aligned to 2 MB and offered to the kernel for
+// huge pages: every probe lands on a random bucket, and with small pages
+// nearly every one would also miss the address-translation cache.
+static HashBucket* allocbuckets(uint32_t buckets) {
+    constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    const size_t bytes = size_t(buckets) * sizeof(HashBucket);
+    const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    void* p = std::aligned_alloc(HUGE_PAGE, rounded);
+#ifdef MADV_HUGEPAGE
+    if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return static_cast<HashBucket*>(p);
+}
 
 // Allocates the table from transposition_tables_size (millions of bytes),
 // counting 60 bytes per bucket, and stores the bucket count back into the
@@ -28,7 +44,7 @@ void allochash() {
     }
     const uint32_t buckets = uint32_t(requested) / HASH_BUCKET_BYTES;
     if (buckets > 0) {
-        hash_table = static_cast<HashBucket*>(std::malloc(size_t(buckets) * sizeof(HashBucket)));
+        hash_table = allocbuckets(buckets);
         if (hash_table == nullptr) {
             printf("Insufficient memory available\n");
             transposition_tables_size = 0;

@@ -86,6 +86,7 @@ int quiesce(int alpha, int beta, int qdepth) {
         const Move m = move_stack[i].move;
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        prefetchevalcache();
         const int score = -quiesce(-beta, -alpha, qdepth - 1);
         unmakemove();
         if (stop_search) return 0;

@@ -62,6 +62,10 @@ int rootsearch(int alpha, int beta, int depth) {
         const Move m = root_moves[i].move;
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        if (new_depth == 0)
+            prefetchevalcache();
+        else
+            prefetchbucket();
         searched = true;
         int score;
         if (!raised) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "board/movegen.h"
+#include "eval/cache.h"
 #include "position/position.h"
+#include "search/hash.h"
 
 struct RootMove {
     Move move;
@@ -21,3 +23,14 @@ int quiesce(int alpha, int beta, int qdepth);
 void buildrootlist();
 int rootsearch(int alpha, int beta, int depth);
 void sortrootlist();
+
+// Starts loading the evaluation-cache entry of the current position, so
+// that the evaluation finds it in the processor cache.  Changes nothing.
+inline void prefetchevalcache() {
+    if (eval_cache != nullptr) __builtin_prefetch(&eval_cache[uint32_t(hash_key) & eval_cache_mask]);
+}
+
+// The same for the transposition-table bucket of the current position.
+inline void prefetchbucket() {
+    if (hash_table != nullptr) __builtin_prefetch(&hash_table[hashbucket()]);
+}

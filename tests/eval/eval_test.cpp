@@ -98,6 +98,56 @@ TEST_F(DriverTest, AttackMaps) {
     EXPECT_EQ(pawns_on_colour[BLACK][1], 1);
 }
 
+// The attack maps by the plain walk over the mailbox: pawns take occupied
+// diagonal squares ahead, knights and kings their on-board targets, sliders
+// every empty square and the first occupied one.
+void walkattacks(uint16_t map[2][64]) {
+    memset(map, 0, 2 * 64 * sizeof(uint16_t));
+    static const int knight_steps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+    static const int king_steps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+    for (int c = 0; c < 2; c++) {
+        for (int i = 0; i < 16; i++) {
+            if (!piece_list[c][i].present) continue;
+            const int s = piece_list[c][i].square;
+            auto mark = [&](int t) { map[c][square_index[t]] |= uint16_t(1u << i); };
+            switch (board[s].piece) {
+            case WHITE_PAWN:
+            case BLACK_PAWN: {
+                const int a = board[s].piece == WHITE_PAWN ? s - 15 : s + 15;
+                const int b = board[s].piece == WHITE_PAWN ? s - 17 : s + 17;
+                if (board[a].piece > 0) mark(a);
+                if (board[b].piece > 0) mark(b);
+                break;
+            }
+            case KNIGHT:
+            case KING:
+                for (int d : board[s].piece == KNIGHT ? knight_steps : king_steps)
+                    if (board[s + d].colour != OFF_COLOUR) mark(s + d);
+                break;
+            default:
+                for (int d : king_steps) {
+                    const bool diagonal = d == -17 || d == -15 || d == 15 || d == 17;
+                    if (board[s].piece == BISHOP ? !diagonal : board[s].piece == ROOK ? diagonal : false) continue;
+                    int t = s + d;
+                    for (; board[t].piece == NO_PIECE; t += d) mark(t);
+                    if (board[t].colour != OFF_COLOUR) mark(t);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DriverTest, AttackMapsMatchTheMailboxWalk) {
+    for (const char* fen : SUITE) {
+        prepare(fen);
+        uint16_t walked[2][64];
+        walkattacks(walked);
+        for (int c = 0; c < 2; c++)
+            for (int q = 0; q < 64; q++)
+                ASSERT_EQ(attack_map[c][q], walked[c][q]) << fen << " colour " << c << " index " << q;
+    }
+}
+
 // Change of the score (White to move) when a weight is set to 0.
 int weightgain(const char* fen, int* weight) {
     int with = prepare(fen);

@@ -51,6 +51,9 @@ const PawnCase PAWN_CASES[] = {
     // The rear pawn of the doubled a-pawns leaves the majority count.
     // a2: table 0, doubled, not isolated; a3 table 0; b2 table 0.
     {"doubled majority pawn uncounted", "4k3/p7/8/8/8/P7/PP6/6K1 w - - 0 1", WHITE, -7, 2},
+    // A pawn on its first rank has no squares in its passed mask: a1 is
+    // passed (no bonus), and b2 beside no own pawn is backward.
+    {"pawn on its first rank", "4k3/8/8/p7/8/8/1P6/P3K3 w - - 0 1", WHITE, -13, 0},
     // Black castled long (king c8): its f- to h-pawns count.
     {"black castled long counts f-h", "2k5/5ppp/8/8/8/8/8/4K3 w - - 0 1", BLACK, 0, 3},
 };

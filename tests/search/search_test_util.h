@@ -88,6 +88,9 @@ protected:
         time_per_move = NO_TIME_LIMIT;
         time_mode = 0;
         pondering = 0;
+        // For searches called directly, without think stamping the clock.
+        stop_time = getms() + uint32_t(NO_TIME_LIMIT);
+        stop_search = 0;
     }
     void TearDown() override { saved.restore(); }
 };

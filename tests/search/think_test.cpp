@@ -155,8 +155,8 @@ TEST_F(ThinkTest, SingleLegalMoveIsSearchedEveryIteration) {
 // visit exactly the same nodes: the reset and a fresh think leave nothing
 // behind that steers the next search.
 TEST_F(ThinkTest, SearchIsReproducibleAfterReset) {
-    max_depth = 5;
     setposition(kBenchFen);
+    max_depth = 5;
     const Move first = think(0, 0);
     const int first_nodes = nodes;
     // Something else in between, to dirty every table.
