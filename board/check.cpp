@@ -10,6 +10,7 @@
 
 const char* position_fault = "";
 
+// Records the failed invariant; returns 0 for positionok.
 static int fault(const char* what) {
     position_fault = what;
     return 0;

@@ -54,6 +54,7 @@ inline void shiftpiece(int c, int from, int to) {
 }
 
 #ifdef TARVO_CHECKS
+// Debug builds: stops the program when the position breaks an invariant.
 inline void verify(const char* where) {
     if (!positionok()) {
         fprintf(stderr, "position check failed after %s: %s\n", where, position_fault);

@@ -28,6 +28,7 @@ constexpr int slider_steps[8] = {-15, -17, 17, 15, -16, 1, 16, -1};
 constexpr int slider_slots[8] = {RAY_NORTHEAST, RAY_NORTHWEST, RAY_SOUTHEAST, RAY_SOUTHWEST,
                                  RAY_NORTH,     RAY_EAST,      RAY_SOUTH,     RAY_WEST};
 
+// Writes one entry with its ordering score and advances the list end.
 inline void add(MoveEntry*& out, int from, int to, int flags, int piece, int score) {
     out->move = make_move(from, to, flags, piece);
     out->score = score;
@@ -131,6 +132,8 @@ inline void genenpassant(MoveEntry*& out) {
     }
 }
 
+// The list of side at the current ply: every pseudo-legal move (`all`) or
+// only the captures, queen promotions and en passant captures.
 template <bool all>
 void generate() {
     move_end[ply] = move_end[ply - 1];

@@ -19,6 +19,7 @@ uint8_t fen_castle;
 uint8_t fen_ep;
 const char* fen_error;
 
+// White space as the C library classifies it.
 static int is_space(char c) { return std::isspace((unsigned char)c); }
 
 // Fills fen_piece, fen_colour, fen_side, fen_castle and fen_ep from the

@@ -24,8 +24,9 @@ void buildrootlist();
 int rootsearch(int alpha, int beta, int depth);
 void sortrootlist();
 
-// Starts loading the evaluation-cache entry of the current position, so
-// that the evaluation finds it in the processor cache.  Changes nothing.
+// Starts loading the evaluation-cache entry of the current position (the
+// slot the cache indexes by the low half of the key), so that the
+// evaluation finds it in the processor cache.  Changes nothing.
 inline void prefetchevalcache() {
     if (eval_cache != nullptr) __builtin_prefetch(&eval_cache[uint32_t(hash_key) & eval_cache_mask]);
 }

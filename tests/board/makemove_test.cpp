@@ -223,6 +223,7 @@ TEST_F(Makemove, ValidmoveCases) {
         {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", make_move(sq("e2"), sq("e3"), 0x20, BLACK_PAWN), 0},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 1},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 0},   // no ep now
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - - 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 0}, // d6 taken
         {"3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", make_move(sq("e7"), sq("d8"), 0x61, QUEEN), 1},
         {"3rk3/4Q3/8/8/8/8/8/4K3 w - - 0 1", make_move(sq("e7"), sq("d8"), 0x61, QUEEN), 0},         // a queen there
         {"4k3/8/8/8/8/8/4p3/K7 b - - 0 1", make_move(sq("e2"), sq("e1"), 0x60, KNIGHT), 1},

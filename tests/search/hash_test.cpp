@@ -183,7 +183,7 @@ TEST_F(HashTest, SearchStoresAndUsesItsResults) {
     ASSERT_NE(first, 0u);
     const Move again = think(0, 1);  // resumes at depth 5, then 6
     EXPECT_NE(again, 0u);
-    EXPECT_LT(nodes, fresh_nodes);
+    EXPECT_LT(nodes * 4, fresh_nodes);  // about a tenth; without the table nearly as many
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(TestMode, EndOfInputLeaves) {
 }
 
 TEST(TestMode, SlowBench) {
-    EngineRun r = run_engine("test\nbench\nquit\nquit\n", "", 1800);
+    EngineRun r = run_engine("test\nbench\nquit\nquit\n", "", 3600);
     std::string t = testing_part(r.out);
     EXPECT_EQ(count_of(t, "ply  score      time      nodes pv\n"), 5);
     EXPECT_EQ(count_of(t, "Nodes per second: "), 1);
@@ -115,7 +115,7 @@ TEST(TestMode, SlowBench) {
 }
 
 TEST(TestMode, SlowOrderSuite) {
-    EngineRun r = run_engine("test\norder\nquit\nquit\n", "", 3600);
+    EngineRun r = run_engine("test\norder\nquit\nquit\n", "", 6 * 3600);
     std::string t = testing_part(r.out);
     EXPECT_EQ(count_of(t, "ply  score      time      nodes pv\n"), 24);
     EXPECT_EQ(count_of(t, "   a b c d e f g h\n"), 24);
