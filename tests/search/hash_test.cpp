@@ -186,4 +186,46 @@ TEST_F(HashTest, SearchStoresAndUsesItsResults) {
     EXPECT_LT(nodes * 4, fresh_nodes);  // about a tenth; without the table nearly as many
 }
 
+TEST_F(HashTest, NullWindowNodesCutOnDeepEnoughBoundsOnly) {
+    // A position and its bucket, searched at ply 1 as a null-window node.
+    setposition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    move_end[0] = 0;
+    in_check[BLACK][0] = 0;
+    ply = 1;
+    const uint32_t b = hashbucket();
+    auto planted = [&](int bound, int depth, int score) {
+        clearhash();
+        storehash(b, score, depth, bound, 0);
+    };
+    // A deep enough lower bound at or above beta answers at once.
+    planted(LOWER, 5, 300);
+    int before = nodes;
+    EXPECT_EQ(search(99, 100, 3), 300);
+    EXPECT_EQ(nodes - before, 1);
+    // Too shallow: the node is searched.
+    planted(LOWER, 2, 300);
+    before = nodes;
+    EXPECT_NE(search(99, 100, 3), 300);
+    EXPECT_GT(nodes - before, 1);
+    // An upper bound at or below alpha answers at once too.
+    planted(UPPER, 3, -50);
+    before = nodes;
+    EXPECT_EQ(search(99, 100, 3), -50);
+    EXPECT_EQ(nodes - before, 1);
+    // A wider window never cuts on the table.
+    planted(LOWER, 9, 300);
+    before = nodes;
+    search(99, 101, 3);
+    EXPECT_GT(nodes - before, 1);
+    // A bound kind the table never writes is reported; the node goes on.
+    planted(LOWER, 9, 300);
+    hash_table[b].slot[0].bound = hash_table[b].slot[1].bound = hash_table[b].slot[2].bound = 7;
+    ::testing::internal::CaptureStdout();
+    before = nodes;
+    search(99, 100, 3);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Bad flag in transposition table\n");
+    EXPECT_GT(nodes - before, 1);
+    ply = 0;
+}
+
 }  // namespace
