@@ -6,6 +6,8 @@
 // record, are by far the most frequent: they have a straight path of their
 // own in makemove and unmakemove; captures, castling, king moves, en
 // passant and positions that need the legality test take the general path.
+// The paths are built once per colour, so that every colour-indexed field
+// is a fixed address.
 #include "board/makemove.h"
 
 #include <cstdio>
@@ -66,10 +68,11 @@ inline void verify(const char* where) {
 // Second half of the general path, once the move stands on the board (the
 // record already holds the key, castled and the occupancy): completes the
 // undo record and brings rights, counters, pawns, sums and key up to date.
+template <int US>
 inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
     const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
-    const size_t us = (size_t)side, them = us ^ 1;
+    constexpr size_t us = US, them = US ^ 1;
 
     // The rest of the undo record.
     r.move = m;
@@ -155,12 +158,13 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
 
 // The legality test for the moves that need it: refuses the move when it
 // leaves the own king attacked, else finishes it.
+template <int US>
 [[gnu::noinline]] int testandfinish(UndoRecord& r, Move m, unsigned moving, size_t cap) {
-    if (kingattacked(side)) {
+    if (kingattacked(US)) {
         takeback(r, m, moving, cap);
         return 0;
     }
-    finishmove(r, m, moving, cap);
+    finishmove<US>(r, m, moving, cap);
     return 1;
 }
 
@@ -210,19 +214,21 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         castled = r.castled;
         return 0;
     }
-    finishmove(r, m, (unsigned)moving, (size_t)to);
+    if (us == WHITE) finishmove<WHITE>(r, m, (unsigned)moving, (size_t)to);
+    else finishmove<BLACK>(r, m, (unsigned)moving, (size_t)to);
     return 1;
 }
 
 // The general path: captures (en passant included), king moves, and every
 // move of a ply whose side is in check or has a pinned piece.
+template <int US>
 [[gnu::noinline]] int makegeneral(Move m) {
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
     const unsigned flags = (m >> 16) & 0xFF;
     if (flags & FLAG_CASTLING) return makecastling(m);
 
     // Start the undo record.
-    const size_t us = (size_t)side, them = us ^ 1;
+    constexpr size_t us = US, them = US ^ 1;
     UndoRecord& r = undo_stack[history_len];
     r.key = hash_key;
     r.castled = castled;
@@ -254,9 +260,9 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     // The lazy legality test: only with a check or pin on record, for king
     // moves and for en passant.
     if (check_or_pin_count[ply] || in_check[us][ply] || (flags & (FLAG_KING | FLAG_EP)))
-        return testandfinish(r, m, moving, cap);
+        return testandfinish<US>(r, m, moving, cap);
 
-    finishmove(r, m, moving, cap);
+    finishmove<US>(r, m, moving, cap);
     return 1;
 }
 
@@ -294,6 +300,118 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
 #endif
 }
 
+// The quiet move of a pawn, knight, bishop, rook or queen by colour US,
+// with no check or pin on record: no legality test, nothing captured.
+template <int US>
+[[gnu::noinline]] int makequiet(Move m) {
+    constexpr int THEM = US ^ 1;
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF;
+
+    // The undo record.
+    UndoRecord& r = undo_stack[history_len];
+    const uint64_t key = hash_key;
+    const Bitboard occ = occupied_bb[US];
+    const unsigned rights = castle_rights, old_ep = ep_square;
+    const int fifty = fifty_count;
+    r.key = key;
+    r.occupied[US] = occ;
+    r.move = m;
+    r.castle_rights = (uint8_t)rights;
+    r.castled = castled;
+    r.ep_square = (uint8_t)old_ep;
+    r.fifty = fifty;
+    std::memcpy(r.material, material, sizeof r.material);
+    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
+
+    // The piece moves (a promotion puts the new piece on `to`).
+    occupied_bb[US] = occ ^ square_bit[from] ^ square_bit[to];
+    const BoardCell cell = board[from];
+    const unsigned moving = (unsigned)cell.piece, piece = m >> 24;
+    r.moving_piece = cell.piece;
+    setcell(to, piece, cell.slot, (unsigned)US);
+    piece_list[US][cell.slot].square = (uint8_t)to;
+    board[from] = EMPTY_CELL;
+
+    // Key of the piece and the side; rights lost by leaving a rook square.
+    const size_t from_index = square_index[from], to_index = square_index[to];
+    uint64_t k = key ^ zobrist_piece[US][moving][from_index] ^ zobrist_piece[US][piece][to_index] ^ zobrist_side;
+    if (rights) {
+        const unsigned kept = rights & castle_mask[to_index] & castle_mask[from_index];
+        if (kept != rights) {
+            k ^= zobrist_castle[rights] ^ zobrist_castle[kept];
+            castle_rights = (uint8_t)kept;
+        }
+    }
+
+    // A pawn move restarts the fifty-move count and may leave an en
+    // passant square; a piece move counts one more.
+    unsigned new_ep = 0;
+    if (flags & FLAG_PAWN) {
+        fifty_count = 0;
+        Bitboard pawns = pawn_bb[US] ^ square_bit[from];
+        if (flags & FLAG_DOUBLE) new_ep = (unsigned)(US == WHITE ? to + 16 : to - 16);
+        if (flags & FLAG_PROMOTION) {
+            material[US] += piece_value[piece] - piece_value[moving];
+            piece_count[US][moving] -= 1;
+            piece_count[US][piece] += 1;
+        } else {
+            pawns |= square_bit[to];
+        }
+        pawn_bb[US] = pawns;
+    } else {
+        fifty_count = fifty + 1;
+    }
+    if (old_ep != new_ep) {
+        k ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
+        ep_square = (uint8_t)new_ep;
+    }
+
+    hash_key = k;
+    ply += 1;
+    history_len += 1;
+    side = THEM;
+    xside = US;
+#ifdef TARVO_CHECKS
+    verify("makemove");
+#endif
+    return 1;
+}
+
+// unmakemove for a move of colour US: everything comes back from the
+// record; promotions, captures and castling finish in unmakespecial.
+template <int US>
+[[gnu::noinline]] void unmakeby(const UndoRecord& r, int h) {
+    const Move m = r.move;
+    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF;
+
+    ply -= 1;
+    history_len = h;
+    side = US;
+    xside = US ^ 1;
+    hash_key = r.key;
+    castled = r.castled;
+    castle_rights = r.castle_rights;
+    ep_square = r.ep_square;
+    fifty_count = r.fifty;
+    std::memcpy(material, r.material, sizeof material);
+    std::memcpy(pawn_bb, r.pawns, sizeof pawn_bb);
+    occupied_bb[US] = r.occupied[US];
+
+    const unsigned slot = board[to].slot;
+    if (flags & (FLAG_PROMOTION | FLAG_CAPTURE | FLAG_CASTLING)) {
+        unmakespecial(r, US, slot);
+        return;
+    }
+    setcell(from, (unsigned)r.moving_piece, slot, (unsigned)US);
+    piece_list[US][slot].square = (uint8_t)from;
+    board[to] = EMPTY_CELL;
+#ifdef TARVO_CHECKS
+    verify("unmakemove");
+#endif
+}
+
 }  // namespace
 
 // Plays m for side.  Refuses (returns 0, position unchanged) a move onto a
@@ -310,114 +428,18 @@ int makemove(Move m) {
     // Everything but a quiet move of a pawn, knight, bishop, rook or queen
     // without a check or pin on record takes the general path (a check on
     // record always counts in check_or_pin_count as well).
-    if ((flags & (FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING)) || check_or_pin_count[ply]) return makegeneral(m);
-
-    // The undo record.
-    const size_t from = m & 0xFF;
-    const size_t us = (size_t)side;
-    UndoRecord& r = undo_stack[history_len];
-    const uint64_t key = hash_key;
-    const Bitboard occ = occupied_bb[us];
-    const unsigned rights = castle_rights, old_ep = ep_square;
-    const int fifty = fifty_count;
-    r.key = key;
-    r.occupied[us] = occ;
-    r.move = m;
-    r.castle_rights = (uint8_t)rights;
-    r.castled = castled;
-    r.ep_square = (uint8_t)old_ep;
-    r.fifty = fifty;
-    std::memcpy(r.material, material, sizeof r.material);
-    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
-
-    // The piece moves (a promotion puts the new piece on `to`).
-    occupied_bb[us] = occ ^ square_bit[from] ^ square_bit[to];
-    const BoardCell cell = board[from];
-    const unsigned moving = (unsigned)cell.piece, piece = m >> 24;
-    r.moving_piece = cell.piece;
-    setcell(to, piece, cell.slot, (unsigned)us);
-    piece_list[us][cell.slot].square = (uint8_t)to;
-    board[from] = EMPTY_CELL;
-
-    // Key of the piece and the side; rights lost by leaving a rook square.
-    const size_t from_index = square_index[from], to_index = square_index[to];
-    uint64_t k = key ^ zobrist_piece[us][moving][from_index] ^ zobrist_piece[us][piece][to_index] ^ zobrist_side;
-    if (rights) {
-        const unsigned kept = rights & castle_mask[to_index] & castle_mask[from_index];
-        if (kept != rights) {
-            k ^= zobrist_castle[rights] ^ zobrist_castle[kept];
-            castle_rights = (uint8_t)kept;
-        }
-    }
-
-    // A pawn move restarts the fifty-move count and may leave an en
-    // passant square; a piece move counts one more.
-    unsigned new_ep = 0;
-    if (flags & FLAG_PAWN) {
-        fifty_count = 0;
-        Bitboard pawns = pawn_bb[us] ^ square_bit[from];
-        if (flags & FLAG_DOUBLE) new_ep = (unsigned)(us == WHITE ? to + 16 : to - 16);
-        if (flags & FLAG_PROMOTION) {
-            material[us] += piece_value[piece] - piece_value[moving];
-            piece_count[us][moving] -= 1;
-            piece_count[us][piece] += 1;
-        } else {
-            pawns |= square_bit[to];
-        }
-        pawn_bb[us] = pawns;
-    } else {
-        fifty_count = fifty + 1;
-    }
-    if (old_ep != new_ep) {
-        k ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
-        ep_square = (uint8_t)new_ep;
-    }
-
-    hash_key = k;
-    ply += 1;
-    history_len += 1;
-    side = (int)(us ^ 1);
-    xside = (int)us;
-#ifdef TARVO_CHECKS
-    verify("makemove");
-#endif
-    return 1;
+    if ((flags & (FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING)) || check_or_pin_count[ply])
+        return side == WHITE ? makegeneral<WHITE>(m) : makegeneral<BLACK>(m);
+    return side == WHITE ? makequiet<WHITE>(m) : makequiet<BLACK>(m);
 }
 
 // Takes back the move of record history_len - 1 and restores the position
 // exactly as it was before that makemove.
 void unmakemove() {
     const int h = history_len - 1;
-    const UndoRecord& r = undo_stack[h];
-    const Move m = r.move;
-    const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
-    const unsigned flags = (m >> 16) & 0xFF;
-    const size_t us = (size_t)xside;  // the side that made the move
-
-    ply -= 1;
-    history_len = h;
-    side = (int)us;
-    xside = (int)(us ^ 1);
-    hash_key = r.key;
-    castled = r.castled;
-    castle_rights = r.castle_rights;
-    ep_square = r.ep_square;
-    fifty_count = r.fifty;
-    std::memcpy(material, r.material, sizeof material);
-    std::memcpy(pawn_bb, r.pawns, sizeof pawn_bb);
-    occupied_bb[us] = r.occupied[us];
-
-    const unsigned slot = board[to].slot;
-    if (flags & (FLAG_PROMOTION | FLAG_CAPTURE | FLAG_CASTLING)) {
-        unmakespecial(r, us, slot);
-        return;
-    }
-    setcell(from, (unsigned)r.moving_piece, slot, (unsigned)us);
-    piece_list[us][slot].square = (uint8_t)from;
-    board[to] = EMPTY_CELL;
-#ifdef TARVO_CHECKS
-    verify("unmakemove");
-#endif
+    // xside is the side that made the move.
+    if (xside == WHITE) unmakeby<WHITE>(undo_stack[h], h);
+    else unmakeby<BLACK>(undo_stack[h], h);
 }
 
 namespace {
