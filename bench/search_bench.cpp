@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         const uint32_t ms = getms() - t0;
         const double nps = ms ? 1000.0 * nodes / ms : 0;
         if (nps > best) best = nps;
-        printf("depth %d: %d nodes in %u ms, %.0f nodes per second\n", depth, nodes, ms, nps);
+        printf("depth %d: %llu nodes in %u ms, %.0f nodes per second\n", depth, (unsigned long long)nodes, ms, nps);
     }
     printf("best: %.0f nodes per second\n", best);
     freehash();

@@ -18,4 +18,4 @@ int fifty_count;
 uint64_t hash_key;
 int ply;
 int history_len;
-int nodes;
+uint64_t nodes;

@@ -71,7 +71,7 @@ extern int fifty_count;               // half-moves since the last capture or pa
 extern uint64_t hash_key;             // Zobrist key of the position
 extern int ply;                       // distance from the search root, 0..127
 extern int history_len;               // moves made since the last resetsearch
-extern int nodes;                     // node counter of the current search or count
+extern uint64_t nodes;                // node counter of the current search or count
 
 // ---- The packed move ----
 //

@@ -46,7 +46,7 @@ void buildrootlist() {
 // it searched.  A cut-off (score >= beta) returns at once.
 int rootsearch(int alpha, int beta, int depth) {
     // Step 1: count the node and ask whether to stop.
-    int mark = nodes;  // the node count when the last root move finished
+    uint64_t mark = nodes;  // the node count when the last root move finished
     nodes++;
     if (stopcheck()) {
         stop_search = 1;

@@ -28,9 +28,9 @@ Move prev_pv[MAX_PLY];
 static void thinkingline(int output_style, int depth, int score) {
     const uint32_t elapsed = getms() - start_time;
     if (output_style == 2)
-        printf("%3d  %5d  %8d  %9d", depth, score, int(elapsed / 100u), nodes);
+        printf("%3d  %5d  %8d  %9llu", depth, score, int(elapsed / 100u), (unsigned long long)nodes);
     else
-        printf("%d %d %d %d", depth, score, int(elapsed / 10u), nodes);
+        printf("%d %d %d %llu", depth, score, int(elapsed / 10u), (unsigned long long)nodes);
     if (!show_only_pv) printf(" Phs:%d Phx:%d", phase[side], phase[xside]);
     for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));
     printf("\n");

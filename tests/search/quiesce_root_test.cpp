@@ -63,12 +63,12 @@ TEST_F(QuiesceTest, StandPatAtOrAboveBetaReturnsAtOnce) {
     // for half a pawn and the side's threatened piece, but a stand-pat at
     // or above beta still ends the node: the captures could only raise it.
     for (int qdepth : {1, 0, -3}) {
-        const int before = nodes;
+        const uint64_t before = nodes;
         EXPECT_EQ(quiesce(stand - 40, stand - 10, qdepth), stand) << qdepth;
-        EXPECT_EQ(nodes - before, 1) << qdepth;
+        EXPECT_EQ(nodes - before, 1u) << qdepth;
     }
     // Below beta the captures are searched.
-    const int before = nodes;
+    const uint64_t before = nodes;
     EXPECT_GT(quiesce(stand - 40, stand + 1, 1), stand);
     EXPECT_GT(nodes - before, 1);
     ply = 0;
@@ -104,9 +104,9 @@ TEST_F(QuiesceTest, FutilityPruningOnlyInNullWindowsOutOfCheck) {
     const int alpha = balance + 300;
     enterply(1);
     // Depth 1, null window, 300 below alpha: balance + 250 without moves.
-    int before = nodes;
+    uint64_t before = nodes;
     EXPECT_EQ(search(alpha, alpha + 1, 1), balance + futility_margin);
-    EXPECT_EQ(nodes - before, 1);
+    EXPECT_EQ(nodes - before, 1u);
     // Depth 2 needs 500 of margin.
     EXPECT_EQ(search(balance + 600, balance + 601, 2), balance + ext_futility_margin);
     // A wider window searches the moves.

@@ -158,7 +158,7 @@ TEST_F(ThinkTest, SearchIsReproducibleAfterReset) {
     setposition(kBenchFen);
     max_depth = 5;
     const Move first = think(0, 0);
-    const int first_nodes = nodes;
+    const uint64_t first_nodes = nodes;
     // Something else in between, to dirty every table.
     setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     max_depth = 5;
@@ -179,7 +179,7 @@ TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
     setposition(kBenchFen);
     max_depth = 8;
     const Move first = think(0, 0);
-    const int first_nodes = nodes;
+    const uint64_t first_nodes = nodes;
     EXPECT_EQ(first_nodes, kSearchSignatureDepth8);
     setposition(kBenchFen);
     max_depth = 8;
