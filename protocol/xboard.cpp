@@ -265,9 +265,12 @@ int xboardcommand(const char* line) {
             max_depth = a > MAX_PLY ? MAX_PLY : a;
         }
     } else if (!strcmp(word, "level")) {
-        // Moves, minutes, increment; the increment is not used.
+        // Moves, base time, increment; the increment is not used.  The base
+        // is minutes, or minutes:seconds as GUIs write short controls.
         if (readnumbers(args, word, 2, &a, &b, &c)) {
-            uint64_t base_ms = uint64_t(b) * 60000;
+            int minutes = 0, seconds = 0;
+            if (sscanf(args, "%*d %d:%d", &minutes, &seconds) < 2 || seconds < 0) seconds = 0;
+            uint64_t base_ms = (uint64_t(b) * 60 + uint64_t(seconds)) * 1000;
             if (a > 0) {
                 time_per_move = budget(base_ms / uint64_t(a + 1));
                 time_mode = 0;

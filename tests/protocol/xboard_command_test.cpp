@@ -56,8 +56,10 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
         {"level 0 5 0\ntime 6000\n", 2000, 1, 0},
         // "time" only counts without a move count in the control.
         {"level 40 5 0\ntime 6000\n", 5 * 60000 / 41, 0, 40},
-        // Minutes:seconds bases give their whole minutes.
-        {"level 40 5:30 0\n", 5 * 60000 / 41, 0, 40},
+        // A minutes:seconds base counts its seconds too.
+        {"level 40 5:30 0\n", 330000 / 41, 0, 40},
+        {"level 40 0:30 0\n", 30000 / 41, 0, 40},
+        {"level 0 0:30 1\n", 1000, 1, 0},
         {"level 40 5\n", 5 * 60000 / 41, 0, 40},
         // "st" after "level" switches to fixed time.
         {"level 0 5 0\nst 3\n", 3000, 2, 0},
