@@ -12,6 +12,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
 #include "position/fen.h"
@@ -244,9 +245,15 @@ int xboardcommand(const char* line) {
         engine_side = side;
     } else if (!strcmp(word, "hard") || !strcmp(word, "easy")) {
     } else if (!strcmp(word, "white") || !strcmp(word, "black")) {
-        // Only the side to move changes; the key follows it.
+        // Only the side to move changes; the key follows it.  A handed-over
+        // move also ends the en passant chance of the last double push: the
+        // square would otherwise let the new side "capture" a pawn that is
+        // not there.
         int to_move = !strcmp(word, "white") ? WHITE : BLACK;
-        if (side != to_move) hash_key ^= zobrist_side;
+        if (side != to_move) {
+            hash_key ^= zobrist_side ^ zobrist_ep[square_index[ep_square]] ^ zobrist_ep[0];
+            ep_square = 0;
+        }
         side = to_move;
         xside = to_move ^ 1;
         engine_side = to_move ^ 1;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "board/check.h"
 #include "board/makemove.h"
 #include "board/zobrist.h"
 #include "position/fen.h"
@@ -137,6 +138,23 @@ TEST_F(XboardCommand, SideCommands) {
     EXPECT_EQ(xside, BLACK);
     EXPECT_EQ(engine_side, BLACK);
     EXPECT_EQ(hash_key, start_key);
+
+    // Handing the move back after a double push ends its en passant chance:
+    // Black to move again must not "capture" the e-pawn from d7 or f7.
+    run("new\nforce\ne2e4\ne7e5\nblack\n");
+    EXPECT_EQ(ep_square, 0);
+    const uint64_t key = hash_key;
+    computekey();
+    EXPECT_EQ(hash_key, key);
+    EXPECT_TRUE(positionok()) << position_fault;
+    EXPECT_EQ(run("d7e6\nf7e6\n"), "Error (unknown command): d7e6\nError (unknown command): f7e6\n");
+    run("go\nsd 2\n");
+    max_depth = 2;
+    testing::internal::CaptureStdout();
+    while (xboardturn()) {
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(positionok()) << position_fault;
 }
 
 TEST_F(XboardCommand, QuitEndsTheLoopAndNothingElseDoes) {
