@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #   scripts/fuzz.sh [seconds per target] [target ...]
-# New inputs are collected in build-fuzz/corpus/<target>, seeded from the
-# committed fuzz/corpus/<target>; findings (crash-*, leak-*, timeout-*) land
-# in build-fuzz/findings and make the script fail.
+# The inputs in fuzz/regressions/<target> (each once found a fault) run
+# first.  New inputs are collected in build-fuzz/corpus/<target>, seeded from
+# the committed fuzz/corpus/<target>; findings (crash-*, leak-*, timeout-*)
+# land in build-fuzz/findings and make the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -32,6 +33,12 @@ for t in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$name
   mkdir -p "$corpus"
   cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
+  # Inputs that once found a fault run first, once each.
+  if [ -d fuzz/regressions/"$name" ]; then
+    echo "== $t: regression inputs"
+    build-fuzz/"$t" -runs=1 "$PWD"/fuzz/regressions/"$name"/* </dev/null >/dev/null 2>build-fuzz/regressions-"$name".log \
+      || { echo "regression input fails:"; tail -n 20 build-fuzz/regressions-"$name".log; status=1; }
+  fi
   echo "== $t for ${seconds}s"
   # Absolute paths: the targets move into scratch directories of their own.
   (build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
