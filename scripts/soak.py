@@ -293,6 +293,7 @@ def worker(args, index, games, failures, counts, lock):
             except queue.Empty:
                 break
             if g % 25 == 0 or not players:
+                # Fresh engines now and then: start-up and long sessions both get tested.
                 for p in players:
                     p.proc.close()
                 players = [Player("tarvo", args.engine, work, f"tarvo{index}a", rng.randint(1, 4))]
@@ -302,7 +303,20 @@ def worker(args, index, games, failures, counts, lock):
                     players.append(Player("fairymax", args.engine, work, "fairymax", rng.randint(2, 4)))
             a, b = players
             white, black = (a, b) if rng.random() < 0.5 else (b, a)
-            result = play_game(ref, white, black, rng, log)
+            try:
+                result = play_game(ref, white, black, rng, log)
+            except Failure as e:
+                # Debian's Fairy-Max now and then hangs, crashes or loses
+                # track of the board; that game is void and both players
+                # start afresh.  Any fault of Tarvo's ends the run.
+                if not str(e).startswith("fairymax"):
+                    raise
+                log.write(f"void: {e}\n")
+                result = "void (Fairy-Max fault)"
+                for p in players:
+                    p.proc.p.kill()
+                players = []
+            log.flush()
             with lock:
                 counts[result] = counts.get(result, 0) + 1
         for p in players:
