@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "config/options.h"
 #include "position/position.h"
 
@@ -32,8 +34,20 @@ void alloccache() {
         evaluation_cache_size = int(n);
     }
     // The byte count is taken in 64 bits so that no size can wrap around.
+    // The table is aligned to 2 MB and offered to the kernel for huge pages:
+    // every probe lands on a random entry, and with small pages nearly every
+    // one would also miss the address-translation cache.
+    constexpr size_t HUGE_PAGE = size_t(2) << 20;
     size_t bytes = size_t(n) * sizeof(EvalCacheEntry);
-    eval_cache = static_cast<EvalCacheEntry*>(malloc(bytes));
+    if (bytes >= HUGE_PAGE) {
+        const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        eval_cache = static_cast<EvalCacheEntry*>(aligned_alloc(HUGE_PAGE, rounded));
+#ifdef MADV_HUGEPAGE
+        if (eval_cache != nullptr) madvise(eval_cache, rounded, MADV_HUGEPAGE);
+#endif
+    } else {
+        eval_cache = static_cast<EvalCacheEntry*>(malloc(bytes));
+    }
     if (eval_cache == nullptr) {
         printf("Insufficient memory available\n");
     } else {

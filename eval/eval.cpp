@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -215,35 +216,66 @@ void transpose(const Bitboard att[16], uint16_t* map) {
 #endif
 }
 
-// Builds the attack map of `colour` from the attack sets of its present
-// slots, and counts its pawns per square colour.
-void markcolour(int colour) {
-    const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
-    const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
-    const int left = colour == WHITE ? -17 : 15, right = colour == WHITE ? -15 : 17;
-    Bitboard* att = slot_attacks[colour];
-    unsigned pieces = 0;
-    for (int i = 0; i < 16; i++) {
-        att[i] = 0;
-        if (!piece_list[colour][i].present) continue;
-        const int s = piece_list[colour][i].square;
-        const int code = board[s].piece;
-        if (code == pawn_code) {
-            // The pawns, in the last slots: the two diagonal squares ahead
-            // when occupied.
-            att[i] = (square_bit[s + left] | square_bit[s + right]) & occ;
-        } else {
-            att[i] = pieceattacks(colour, s, code, occ);
-            if (code < NO_PIECE || code > BLACK_PAWN) pieces |= 1u << i;
+// The squares a pawn on each mailbox square attacks (the two diagonal
+// squares ahead, on the board), by colour, built at compile time.
+struct PawnTable {
+    Bitboard to[2][256];
+};
+constexpr PawnTable pawntable() {
+    PawnTable t{};
+    for (int s = 0; s < 256; s++) {
+        const int row = (s >> 4) - 4, f = (s & 15) - 4;  // row 0 is rank 8
+        if (row < 0 || row > 7 || f < 0 || f > 7) continue;
+        for (int c = 0; c < 2; c++) {
+            const int r = c == WHITE ? row - 1 : row + 1;
+            if (r < 0 || r > 7) continue;
+            for (int g : {f - 1, f + 1})
+                if (g >= 0 && g <= 7) t.to[c][s] |= Bitboard(1) << (63 - (r * 8 + g));
         }
     }
-    // All slots but the king's (slot 0): the cover that king safety asks for.
+    return t;
+}
+constexpr PawnTable PAWN_TARGETS = pawntable();
+
+// Fills the attack sets of `colour`'s slots (slot_attacks, covered_by,
+// attacked_by), the list of its piece slots and its bishop colours.
+void attacksets(int colour) {
+    const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+    const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    const Bitboard* pawn_targets = PAWN_TARGETS.to[colour];
+    const PieceSlot* list = piece_list[colour];
+    Bitboard* att = slot_attacks[colour];
+    unsigned pieces = 0;
     Bitboard covered = 0;
-    for (int i = 1; i < 16; i++) covered |= att[i];
+    for (int i = 0; i < 16; i++) {
+        Bitboard a = 0;
+        if (list[i].present) {
+            const int s = list[i].square;
+            const int code = board[s].piece;
+            if (code == pawn_code) {
+                // The pawns, in the last slots: the two diagonal squares
+                // ahead when occupied.
+                a = pawn_targets[s] & occ;
+            } else {
+                a = pieceattacks(colour, s, code, occ);
+                if (code < NO_PIECE || code > BLACK_PAWN) pieces |= 1u << i;
+            }
+        }
+        att[i] = a;
+        // All slots but the king's (slot 0): the cover that king safety
+        // asks for.
+        if (i != 0) covered |= a;
+    }
     covered_by[colour] = covered;
     attacked_by[colour] = covered | att[0];
     piece_slots[colour] = pieces & ~1u;
-    transpose(att, attack_map[colour]);
+}
+
+// Builds the attack map of `colour` from the attack sets of its present
+// slots, and counts its pawns per square colour.
+void markcolour(int colour) {
+    attacksets(colour);
+    transpose(slot_attacks[colour], attack_map[colour]);
     pawns_on_colour[colour][1] = popcount64(pawn_bb[colour] & LIGHT_SQUARES);
     pawns_on_colour[colour][0] = popcount64(pawn_bb[colour] & ~LIGHT_SQUARES);
 }
@@ -384,16 +416,21 @@ int eval(int use_cache) {
 
 // Threat estimate for the side to move: two thirds of the queen when the
 // recorded threat is the queen's value, else 0.  After a cache hit the record
-// is rebuilt from the first attacked piece in slot order.
+// is rebuilt from the first attacked piece in slot order (the opponent's
+// attack sets are rebuilt for it; the maps are left as they were).
 int threatvalue() {
     ThreatRecord& t = threat[side];
     if (t.value == -1) {
         t.value = 0;
-        buildattacks();
+        // Only the union of the opponent's attacks is asked for: its sets
+        // are rebuilt, its map is not needed.
+        bishop_colours[xside] = 0;
+        attacksets(xside);
+        const Bitboard hit = attacked_by[xside];
         for (int i = 1; i < 16; i++) {
             if (!piece_list[side][i].present) continue;
             int s = piece_list[side][i].square;
-            if (attack_map[xside][square_index[s]] != 0) {
+            if (hit & square_bit[s]) {
                 t.value = piece_value[board[s].piece & 7];
                 t.square = uint8_t(s);
                 break;

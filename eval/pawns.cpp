@@ -57,12 +57,8 @@ inline Bitboard southspan(Bitboard b) {
 }
 inline Bitboard files(Bitboard b) { return b | northspan(b) | southspan(b); }
 
-// Number of pawns in a set (usually none or a few).
-inline int count(Bitboard b) {
-    int n = 0;
-    for (; b; b &= b - 1) n++;
-    return n;
-}
+// Number of pawns in a set.
+inline int count(Bitboard b) { return popcount64(b); }
 
 // Square of bitboard bit `bit`.
 inline int bitsquare(int bit) { return square_list[63 - bit]; }

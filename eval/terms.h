@@ -20,13 +20,9 @@ inline Bitboard north(Bitboard b) { return b << 8; }
 inline Bitboard south(Bitboard b) { return b >> 8; }
 inline Bitboard sides(Bitboard b) { return ((b >> 1) & ~FILE_A) | ((b << 1) & ~FILE_H); }
 
-// Population count of a 64-bit word.
-inline int popcount64(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return int((x * 0x0101010101010101ull) >> 56);
-}
+// Population count of a 64-bit word (one instruction: the build enables
+// popcnt).
+inline int popcount64(uint64_t x) { return __builtin_popcountll(x); }
 
 // A(colour, square): the attack bits of `colour` on a mailbox square.
 // Only valid for playable squares (off-board squares map to index 0).

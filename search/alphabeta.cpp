@@ -102,15 +102,31 @@ int search(int alpha, int beta, int depth) {
     bool legal = false;
     bool raised = false;
     Move best = 0;
-    Move m;
-    while ((m = nextmove(hash_hit, bucket, slot)) != 0) {
+    // The children of a node of depth 1 (not in check) are quiescence
+    // nodes, which leave this ply's picker and the learning tables alone,
+    // and a null-window node learns nothing before it returns (a raised
+    // alpha is a cut-off): there the move after the current one can be
+    // asked for before the current one is searched, and its child's cache
+    // entry loaded meanwhile.  The picker hands out the same moves.
+    const bool lookahead = new_depth == 0 && null_window;
+    Move following = 0;
+    for (Move m = nextmove(hash_hit, bucket, slot); m != 0;
+         m = lookahead ? following : nextmove(hash_hit, bucket, slot)) {
+        if (lookahead) {
+            following = nextmove(hash_hit, bucket, slot);
+            if (following != 0) prefetchchildcache(following);
+        }
         // A move onto a king is never made; an illegal one is refused.
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
-        if (new_depth == 0)
+        if (new_depth == 0) {
             prefetchevalcache();
-        else if (table)
-            prefetchbucket();
+        } else {
+            if (table) prefetchbucket();
+            // A child of depth 1 or 2 far ahead in material evaluates
+            // itself for beta pruning.
+            if (new_depth <= 2 && material[side] - material[xside] > -alpha) prefetchevalcache();
+        }
         legal = true;
         int score;
         if (!raised) {

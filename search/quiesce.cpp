@@ -81,9 +81,12 @@ int quiesce(int alpha, int beta, int qdepth) {
     const int start = move_end[ply - 1];
     const int end = move_end[ply];
     sortcaptures(start, end);
-    // Step 10: search each capture.
+    // Step 10: search each capture.  While one capture's subtree is
+    // searched, the next capture's cache entry is on its way.
+    if (start < end) prefetchchildcache(move_stack[start].move);
     for (int i = start; i < end; i++) {
         const Move m = move_stack[i].move;
+        if (i + 1 < end) prefetchchildcache(move_stack[i + 1].move);
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
         prefetchevalcache();
