@@ -11,9 +11,14 @@
 
 namespace {
 
+// Each test writes into a directory of its own: CTest runs the tests of
+// this file as parallel processes.
 std::string scratch_file(const std::string& content) {
     static int n = 0;
-    std::string dir = make_work_dir("options", false, false);
+    static std::string dir;
+    if (dir.empty())
+        dir = make_work_dir(std::string("options-") + testing::UnitTest::GetInstance()->current_test_info()->name(),
+                            false, false);
     std::string path = dir + "/case" + std::to_string(n++) + ".ini";
     write_file(path, content);
     return path;

@@ -97,6 +97,13 @@ TEST_F(QuiesceTest, DeepestPliesStayInsideThePerPlyTables) {
 }
 
 TEST_F(QuiesceTest, FutilityPruningOnlyInNullWindowsOutOfCheck) {
+    // The margins this case is built on, whatever option.ini says.
+    struct Margins {
+        int depth1 = futility_margin, depth2 = ext_futility_margin;
+        ~Margins() { futility_margin = depth1, ext_futility_margin = depth2; }
+    } saved;
+    futility_margin = 250;
+    ext_futility_margin = 500;
     // White to move has a pawn against a knight.
     setposition("4k3/8/8/3n4/8/8/4P3/4K3 w - - 0 1");
     const int balance = material[WHITE] - material[BLACK];
