@@ -30,7 +30,7 @@ static const char* const PERF_RECORD = "r2qk2r/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2N
 static const char* const BENCH_RECORD = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - - ";
 
 // The positions of "order", searched in this order.
-static const char* const ORDER_SUITE[24] = {
+const char* const order_suite[ORDER_SUITE_SIZE] = {
     "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - ",
     "3r1k2/4npp1/1ppr3p/p6P/P2PPPP1/1NR5/5K2/2R5 w - - ",
     "2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b - - ",
@@ -183,7 +183,7 @@ static void benchcommand() {
 // Nodes needed to search the 24 positions of the suite to depth 9.
 static void ordercommand() {
     uint64_t total = 0;
-    for (const char* record : ORDER_SUITE) {
+    for (const char* record : order_suite) {
         setup(record);
         max_depth = 9;
         time_per_move = 5400000;
