@@ -19,6 +19,7 @@
 #include "position/notation.h"
 #include "protocol/result.h"
 #include "search/clock.h"
+#include "search/search.h"
 #include "search/think.h"
 #include "shell/console.h"
 
@@ -28,10 +29,24 @@ Move predicted_move = 0;
 int saved_engine_side = -1;
 int ponder_hit = 0;
 int moves_per_control = 0;
+int engine_clock = -1;
 
 // Budgets beyond this many milliseconds are cut to it (24 days is still
 // "think as long as you like", and the sum with the clock stays meaningful).
 constexpr uint64_t MAX_BUDGET_MS = 2147483647u;
+
+// What the engine's own search keeps back of its clock: the GUI's and the
+// pipes' overhead (a search may end a little after its budget, and "st"
+// gives exactly the clock's time per move).
+constexpr int CLOCK_RESERVE_MS = 50;
+constexpr int MIN_SEARCH_MS = 10;
+
+int searchbudget() {
+    if (engine_clock < 0) return time_per_move;
+    int limit = engine_clock - CLOCK_RESERVE_MS - engine_clock / 20;
+    if (limit < MIN_SEARCH_MS) limit = MIN_SEARCH_MS;
+    return time_per_move < limit ? time_per_move : limit;
+}
 
 // 1 when m is one of the moves generated in the current position (whole
 // words compared).  Regenerates ply 0's list.
@@ -62,6 +77,7 @@ void xboardstart() {
     predicted_move = 0;
     ponder_hit = 0;
     saved_engine_side = -1;
+    engine_clock = -1;
 }
 
 // The engine's own turn: search, play the move, announce a finished game,
@@ -77,11 +93,21 @@ static void ownmove() {
         return;
     }
 
+    const int budget = time_per_move;
+    time_per_move = searchbudget();
     Move m = think(post, ponder_hit);
+    time_per_move = budget;
     ponder_hit = 0;  // a resumed search is used up
     predicted_move = 0;
+    if (m == 0 && root_count > 0) {
+        // The clock ended the search before an iteration completed: rather
+        // than lose on time, play the best move known (the last completed
+        // iteration's of a resumed search, else the best by the root list's
+        // quiescence scores).
+        m = generatedmove(prev_pv[0]) ? prev_pv[0] : root_moves[0].move;
+    }
     if (m == 0) {
-        // No completed iteration or no legal move.
+        // No legal move.
         engine_side = -1;
         return;
     }
@@ -236,6 +262,7 @@ int xboardcommand(const char* line) {
         setupinitial();
         resetsearch();
         forgetponder();
+        engine_clock = -1;
         engine_side = BLACK;
     } else if (!strcmp(word, "quit")) {
         return 1;
@@ -289,9 +316,12 @@ int xboardcommand(const char* line) {
         }
     } else if (!strcmp(word, "time")) {
         // The engine's remaining time in centiseconds; with no move count in
-        // the control, a thirtieth of it is the next budget.
-        if (readnumbers(args, word, 1, &a, &b, &c) && time_mode == 1)
-            time_per_move = budget(uint64_t(a) * 10 / 30);
+        // the control, a thirtieth of it is the next budget.  Every control
+        // keeps the clock, so that no search runs past it.
+        if (readnumbers(args, word, 1, &a, &b, &c)) {
+            engine_clock = budget(uint64_t(a) * 10);
+            if (time_mode == 1) time_per_move = budget(uint64_t(a) * 10 / 30);
+        }
     } else if (!strcmp(word, "otim")) {
     } else if (!strcmp(word, "setboard")) {
         const char* record = args;

@@ -9,6 +9,11 @@ extern Move predicted_move;    // reply the engine expects
 extern int saved_engine_side;  // engine_side before it became -2
 extern int ponder_hit;         // the opponent played predicted_move
 extern int moves_per_control;
+extern int engine_clock;       // the engine's clock from the last "time", ms; -1 unknown
+
+// Budget of the engine's next own search: time_per_move, cut so that a
+// reserve of the clock stays when the GUI has reported it.
+int searchbudget();
 
 // Runs until "quit" or end of input.
 void xboardloop();

@@ -78,6 +78,35 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
 
 // Missing or negative numbers leave every value as it was and are answered
 // with an error line naming the command.
+TEST_F(XboardCommand, OwnSearchKeepsAReserveOfTheClock) {
+    // "st 1" gives the clock's whole second per move: the search leaves the
+    // GUI its overhead once "time" has told the clock.
+    run("st 1\n");
+    EXPECT_EQ(searchbudget(), 1000);
+    run("time 100\n");
+    EXPECT_EQ(searchbudget(), 1000 - 50 - 50);
+    EXPECT_EQ(time_per_move, 1000);
+    // A long clock leaves the budget as it is; an empty one still searches.
+    run("time 100000\n");
+    EXPECT_EQ(searchbudget(), 1000);
+    run("time 0\n");
+    EXPECT_EQ(searchbudget(), 10);
+    run("new\n");
+    EXPECT_EQ(searchbudget(), 1000);
+}
+
+TEST_F(XboardCommand, NoTimeForAnIterationStillPlaysAMove) {
+    // With a zero budget the search stops before its first iteration; the
+    // engine plays the root list's best move instead of falling silent.
+    run("new\nforce\nst 0\ngo\n");
+    testing::internal::CaptureStdout();
+    xboardturn();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("move "), std::string::npos) << out;
+    EXPECT_EQ(engine_side, WHITE);
+    EXPECT_EQ(side, BLACK);
+}
+
 TEST_F(XboardCommand, BadNumbersKeepTheOldValues) {
     const char* lines[][2] = {
         {"st\n", "Error (missing number): st\n"},
