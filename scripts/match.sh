@@ -6,8 +6,9 @@
 #   scripts/match.sh [games] [minutes[:seconds] per game] [increment seconds]
 #
 # Defaults: 2 games of 1 minute without increment.  TARVO_BUILD names the
-# build directory (default build/); TARVO_PONDER=1 turns thinking on the
-# opponent's time on for Tarvo.  The work directory with the PGN, xboard's
+# build directory (default build/); TARVO_OPTIONS names the option file to
+# use instead of the repository's option.ini; TARVO_PONDER=1 turns thinking
+# on the opponent's time on for Tarvo.  The work directory with the PGN, xboard's
 # debug log (all protocol traffic) and the option file is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,7 @@ if [ ! -x "$build/tarvo" ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-match.XXXXXX")
-cp "$root/option.ini" "$work/option.ini"
+cp "${TARVO_OPTIONS:-$root/option.ini}" "$work/option.ini"
 cp "$root/tests/fixtures/zobrist.dat" "$work/zobrist.dat"
 if [ "${TARVO_PONDER:-0}" = 1 ]; then
   sed -i 's/^thinking_on_opponent_time=0/thinking_on_opponent_time=1/' "$work/option.ini"
