@@ -108,53 +108,117 @@ inline int centreweight(const uint16_t* map, int back, int near, int mid, int fr
 // Light squares as a bitboard (a8, bit 63, is light).
 constexpr Bitboard LIGHT_SQUARES = 0xAA55AA55AA55AA55ull;
 
-// The rays of the board tables (every square from the first step to the
-// edge), indexed by bit number instead of Square so that the blocker a bit
-// scan finds indexes them directly; built at compile time.  Slots 0, 3, 4
-// and 5 run towards higher bits.
-struct RayTable {
-    Bitboard to[64][8];
+// Slider attacks by hyperbola quintessence.  For a line holding at most
+// one square per rank (a file or a diagonal), o ^ (o - 2s) marks the
+// squares from the slider s up to the first blocker towards higher bits;
+// a byte swap mirrors the ranks, which reverses the order of such a line,
+// so the same subtraction on the swapped board gives the other way.
+// Ranks go through a table indexed by the six inner squares of the rank.
+// Either colour blocks, the first blocker is attacked, no x-rays.
+
+// A bitboard with its ranks mirrored (rank 8 <-> rank 1); usable at
+// compile time.
+constexpr Bitboard flipranks(Bitboard b) {
+    Bitboard r = 0;
+    for (int k = 0; k < 8; k++) r |= ((b >> (8 * k)) & 0xFF) << (8 * (7 - k));
+    return r;
+}
+
+// Per bit number: the slider's own bit and its three lines through it
+// (the square itself left out), each also with the ranks mirrored.  One
+// 64-byte entry per square.
+struct SquareLines {
+    Bitboard bit, bit_flipped;
+    Bitboard file, file_flipped;
+    Bitboard diagonal, diagonal_flipped;      // a1-h8 direction
+    Bitboard antidiagonal, antidiagonal_flipped;  // a8-h1 direction
 };
-constexpr RayTable raytable() {
-    // File and rank steps of the slots: N, S, E (h-file), W, NE, NW, SE, SW.
-    constexpr int df[8] = {0, 0, 1, -1, 1, -1, 1, -1}, dr[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-    RayTable t{};
+struct LineTable {
+    SquareLines at[64];
+};
+constexpr LineTable linetable() {
+    // File and rank steps of the three lines (one way; both ways walked).
+    constexpr int df[3] = {0, 1, -1}, dr[3] = {1, 1, 1};
+    LineTable t{};
     for (int bit = 0; bit < 64; bit++) {
-        for (int k = 0; k < 8; k++) {
-            int f = 7 - bit % 8 + df[k], r = bit / 8 + dr[k];  // file 0 = a, rank 0 = rank 1
-            for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += df[k], r += dr[k])
-                t.to[bit][k] |= Bitboard(1) << (r * 8 + 7 - f);
+        Bitboard line[3] = {0, 0, 0};
+        for (int k = 0; k < 3; k++) {
+            for (int way : {1, -1}) {
+                int f = 7 - bit % 8 + way * df[k], r = bit / 8 + way * dr[k];  // file 0 = a, rank 0 = rank 1
+                for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += way * df[k], r += way * dr[k])
+                    line[k] |= Bitboard(1) << (r * 8 + 7 - f);
+            }
+        }
+        SquareLines& e = t.at[bit];
+        e.bit = Bitboard(1) << bit;
+        e.bit_flipped = flipranks(e.bit);
+        e.file = line[0];
+        e.file_flipped = flipranks(line[0]);
+        e.diagonal = line[1];
+        e.diagonal_flipped = flipranks(line[1]);
+        e.antidiagonal = line[2];
+        e.antidiagonal_flipped = flipranks(line[2]);
+    }
+    return t;
+}
+alignas(64) constexpr LineTable LINES = linetable();
+
+// Rank attacks: the squares of its rank (as a byte, bit 0 the h-file) a
+// slider on byte position p reaches, by the occupancy of the six inner
+// squares (byte bits 1..6; the edge squares never block anything beyond).
+struct RankTable {
+    uint8_t to[8][64];
+};
+constexpr RankTable ranktable() {
+    RankTable t{};
+    for (int p = 0; p < 8; p++) {
+        for (int inner = 0; inner < 64; inner++) {
+            const int occ = inner << 1;
+            int a = 0;
+            for (int x = p + 1; x < 8; x++) {
+                a |= 1 << x;
+                if (occ & (1 << x)) break;
+            }
+            for (int x = p - 1; x >= 0; x--) {
+                a |= 1 << x;
+                if (occ & (1 << x)) break;
+            }
+            t.to[p][inner] = uint8_t(a);
         }
     }
     return t;
 }
-constexpr RayTable RAYS = raytable();
+constexpr RankTable RANK_ATTACKS = ranktable();
 
-// Squares a slider on bit `from` reaches along ray slot D: every empty
-// square and the first occupied one (either colour blocks, no x-ray).  A
-// sentinel bit on a8 or h1 stands for "no blocker" (their rays that way
-// are empty).
-template <int D>
-inline Bitboard slide(int from, Bitboard occ) {
-    constexpr bool up = D == RAY_NORTH || D == RAY_WEST || D == RAY_NORTHEAST || D == RAY_NORTHWEST;
-    const Bitboard r = RAYS.to[from][D];
-    const int blocker = up ? __builtin_ctzll((r & occ) | (Bitboard(1) << 63)) : 63 - __builtin_clzll((r & occ) | 1);
-    return r ^ RAYS.to[blocker][D];
+// Squares a slider reaches along one line `mask` (without its own square
+// `bit`) through `occ`; `flipped` values have the ranks mirrored.
+inline Bitboard lineattacks(Bitboard occ, Bitboard occ_flipped, Bitboard bit, Bitboard bit_flipped,
+                            Bitboard mask, Bitboard mask_flipped) {
+    const Bitboard up = (occ & mask) - bit;
+    const Bitboard down = (occ_flipped & mask_flipped) - bit_flipped;
+    return (up ^ __builtin_bswap64(down)) & mask;
 }
 
-inline Bitboard diagonalattacks(int from, Bitboard occ) {
-    return slide<RAY_NORTHEAST>(from, occ) | slide<RAY_NORTHWEST>(from, occ) | slide<RAY_SOUTHEAST>(from, occ) |
-           slide<RAY_SOUTHWEST>(from, occ);
+// Diagonal moves of a slider on bit `from`; occ_flipped is occ with the
+// ranks mirrored.
+inline Bitboard diagonalattacks(int from, Bitboard occ, Bitboard occ_flipped) {
+    const SquareLines& e = LINES.at[from];
+    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.diagonal, e.diagonal_flipped) |
+           lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.antidiagonal, e.antidiagonal_flipped);
 }
 
-inline Bitboard straightattacks(int from, Bitboard occ) {
-    return slide<RAY_NORTH>(from, occ) | slide<RAY_SOUTH>(from, occ) | slide<RAY_EAST>(from, occ) |
-           slide<RAY_WEST>(from, occ);
+// File and rank moves of a slider on bit `from`.
+inline Bitboard straightattacks(int from, Bitboard occ, Bitboard occ_flipped) {
+    const SquareLines& e = LINES.at[from];
+    const int shift = from & 56;
+    const Bitboard rank = Bitboard(RANK_ATTACKS.to[from & 7][(occ >> (shift + 1)) & 63]) << shift;
+    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.file, e.file_flipped) | rank;
 }
 
 // Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
 // occupied squares.  Impossible codes are reported and attack nothing.
-Bitboard pieceattacks(int colour, int s, int code, Bitboard occ) {
+// occ_flipped is occ with the ranks mirrored.
+Bitboard pieceattacks(int colour, int s, int code, Bitboard occ, Bitboard occ_flipped) {
     const int q = square_index[s], from = 63 - q;
     switch (code) {
     case WHITE_PAWN: return (square_bit[s - 15] | square_bit[s - 17]) & occ;
@@ -162,9 +226,9 @@ Bitboard pieceattacks(int colour, int s, int code, Bitboard occ) {
     case KNIGHT: return KNIGHT_TARGETS.to[q];
     case BISHOP:
         bishop_colours[colour] |= square_colour[q] ? 1 : 2;
-        return diagonalattacks(from, occ);
-    case ROOK: return straightattacks(from, occ);
-    case QUEEN: return diagonalattacks(from, occ) | straightattacks(from, occ);
+        return diagonalattacks(from, occ, occ_flipped);
+    case ROOK: return straightattacks(from, occ, occ_flipped);
+    case QUEEN: return diagonalattacks(from, occ, occ_flipped) | straightattacks(from, occ, occ_flipped);
     case KING: return KING_TARGETS.to[q];
     case NO_PIECE: return 0;
     default: puts("Unexpected piece name."); return 0;
@@ -237,34 +301,39 @@ constexpr PawnTable pawntable() {
 }
 constexpr PawnTable PAWN_TARGETS = pawntable();
 
+// The squares slot `slot` of `colour` attacks (0 when the slot is empty);
+// adds the slot to `pieces` when it holds a piece other than a pawn.
+inline Bitboard slotattacks(int colour, PieceSlot slot, int i, int pawn_code, const Bitboard* pawn_targets,
+                            Bitboard occ, Bitboard occ_flipped, unsigned& pieces) {
+    if (!slot.present) return 0;
+    const int s = slot.square;
+    const int code = board[s].piece;
+    // The pawns, in the last slots: the two diagonal squares ahead when
+    // occupied.
+    if (code == pawn_code) return pawn_targets[s] & occ;
+    // Any code but an empty square or a pawn counts as a piece.
+    if (unsigned(code) > unsigned(BLACK_PAWN)) pieces |= 1u << i;
+    return pieceattacks(colour, s, code, occ, occ_flipped);
+}
+
 // Fills the attack sets of `colour`'s slots (slot_attacks, covered_by,
 // attacked_by), the list of its piece slots and its bishop colours.
 void attacksets(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+    const Bitboard occ_flipped = __builtin_bswap64(occ);
     const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
     const Bitboard* pawn_targets = PAWN_TARGETS.to[colour];
     const PieceSlot* list = piece_list[colour];
     Bitboard* att = slot_attacks[colour];
     unsigned pieces = 0;
+    // The king's slot (0) first: it is left out of the cover.
+    att[0] = slotattacks(colour, list[0], 0, pawn_code, pawn_targets, occ, occ_flipped, pieces);
+    // All other slots: the cover that king safety asks for.
     Bitboard covered = 0;
-    for (int i = 0; i < 16; i++) {
-        Bitboard a = 0;
-        if (list[i].present) {
-            const int s = list[i].square;
-            const int code = board[s].piece;
-            if (code == pawn_code) {
-                // The pawns, in the last slots: the two diagonal squares
-                // ahead when occupied.
-                a = pawn_targets[s] & occ;
-            } else {
-                a = pieceattacks(colour, s, code, occ);
-                if (code < NO_PIECE || code > BLACK_PAWN) pieces |= 1u << i;
-            }
-        }
+    for (int i = 1; i < 16; i++) {
+        const Bitboard a = slotattacks(colour, list[i], i, pawn_code, pawn_targets, occ, occ_flipped, pieces);
         att[i] = a;
-        // All slots but the king's (slot 0): the cover that king safety
-        // asks for.
-        if (i != 0) covered |= a;
+        covered |= a;
     }
     covered_by[colour] = covered;
     attacked_by[colour] = covered | att[0];
