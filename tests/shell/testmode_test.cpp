@@ -122,7 +122,10 @@ TEST(TestMode, SlowOrderSuite) {
     unsigned long long total = 0;
     ASSERT_NE(t.find("Nodes : "), std::string::npos) << t;
     EXPECT_EQ(sscanf(t.c_str() + t.find("Nodes : "), "Nodes : %llu", &total), 1);
-    EXPECT_GT(total, 0u);
+    // The engine's search signature with the shipped option.ini and the
+    // fixed keys: a change of the search or the weights moves it (and says
+    // so), a speed-up keeps it.
+    EXPECT_EQ(total, 370542692u);
 }
 
 }  // namespace
