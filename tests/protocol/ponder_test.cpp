@@ -35,29 +35,7 @@ struct LiveEngine {
     int from_engine = -1;
     std::string pending;  // output read but not yet returned as lines
 
-    void start(const std::string& dir) {
-        int in_pipe[2], out_pipe[2];
-        ASSERT_EQ(pipe(in_pipe), 0);
-        ASSERT_EQ(pipe(out_pipe), 0);
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            dup2(in_pipe[0], 0);
-            dup2(out_pipe[1], 1);
-            close(in_pipe[0]);
-            close(in_pipe[1]);
-            close(out_pipe[0]);
-            close(out_pipe[1]);
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            execl(TARVO_BINARY, TARVO_BINARY, (char*)nullptr);
-            _exit(127);
-        }
-        close(in_pipe[0]);
-        close(out_pipe[1]);
-        to_engine = in_pipe[1];
-        from_engine = out_pipe[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
+    void start(const std::string& dir) { pid = spawn_engine(dir, &to_engine, &from_engine); }
 
     void send(const std::string& text) {
         ASSERT_EQ(write(to_engine, text.data(), text.size()), ssize_t(text.size()));

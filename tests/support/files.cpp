@@ -36,10 +36,11 @@ std::string make_work_dir(const std::string& name, bool with_options, bool with_
     return dir;
 }
 
-EngineRun run_engine(const std::string& input, const std::string& dir, int timeout_s) {
+pid_t spawn_engine(const std::string& dir, int* to_engine, int* from_engine) {
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) std::abort();
     pid_t pid = fork();
+    if (pid < 0) std::abort();
     if (pid == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
@@ -54,6 +55,14 @@ EngineRun run_engine(const std::string& input, const std::string& dir, int timeo
     close(in_pipe[0]);
     close(out_pipe[1]);
     signal(SIGPIPE, SIG_IGN);
+    *to_engine = in_pipe[1];
+    *from_engine = out_pipe[0];
+    return pid;
+}
+
+EngineRun run_engine(const std::string& input, const std::string& dir, int timeout_s) {
+    int in_pipe[2], out_pipe[2];
+    pid_t pid = spawn_engine(dir, &in_pipe[1], &out_pipe[0]);
     // Feed the input and collect the output together, so that neither side
     // blocks on a full pipe.
     fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);

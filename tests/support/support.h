@@ -1,6 +1,8 @@
 // Shared helpers of the test suites.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 // Reads the shipped option.ini and the fixed zobrist.dat from the test
@@ -18,6 +20,10 @@ struct EngineRun {
 // `input` on its standard input and returns its output.  Gives up after
 // `timeout_s` seconds (the engine is then killed and status is 128 + 9).
 EngineRun run_engine(const std::string& input, const std::string& dir = "", int timeout_s = 60);
+
+// Starts the tarvo binary in `dir` (the test directory when empty) with
+// pipes on its standard input and output; returns its process id.
+pid_t spawn_engine(const std::string& dir, int* to_engine, int* from_engine);
 
 // A fresh empty directory under the test directory; copies option.ini and
 // zobrist.dat into it when asked.
