@@ -37,14 +37,15 @@ constexpr uint64_t MAX_BUDGET_MS = 2147483647u;
 
 // What the engine's own search keeps back of its clock: the GUI's and the
 // pipes' overhead (a search may end a little after its budget, and "st"
-// gives exactly the clock's time per move).
+// gives exactly the clock's time per move).  On a nearly empty clock the
+// budget falls to 0: the search then ends at its first clock reading and
+// the move comes at once.
 constexpr int CLOCK_RESERVE_MS = 50;
-constexpr int MIN_SEARCH_MS = 10;
 
 int searchbudget() {
     if (engine_clock < 0) return time_per_move;
     int limit = engine_clock - CLOCK_RESERVE_MS - engine_clock / 20;
-    if (limit < MIN_SEARCH_MS) limit = MIN_SEARCH_MS;
+    if (limit < 0) limit = 0;
     return time_per_move < limit ? time_per_move : limit;
 }
 

@@ -86,11 +86,11 @@ TEST_F(XboardCommand, OwnSearchKeepsAReserveOfTheClock) {
     run("time 100\n");
     EXPECT_EQ(searchbudget(), 1000 - 50 - 50);
     EXPECT_EQ(time_per_move, 1000);
-    // A long clock leaves the budget as it is; an empty one still searches.
+    // A long clock leaves the budget as it is; a nearly empty one moves at once.
     run("time 100000\n");
     EXPECT_EQ(searchbudget(), 1000);
-    run("time 0\n");
-    EXPECT_EQ(searchbudget(), 10);
+    run("time 5\n");
+    EXPECT_EQ(searchbudget(), 0);
     run("new\n");
     EXPECT_EQ(searchbudget(), 1000);
 }
