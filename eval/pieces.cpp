@@ -84,40 +84,28 @@ int openfiletarget(int colour) {
     return row_of(piece_list[WHITE][0].square) == 11 || (pawn_bb[WHITE] & rank_mask[SQ_A1 - 16]) != 0;
 }
 
-// Knight on s of colour c: centralisation, outpost, bad mobility past the
-// opening, strong square; raises c's threat record when attacked.
-int evalknight(int s, int c) {
+// A knight or bishop on s of colour c: centralisation, outpost, bad
+// mobility past the opening (its safe empty targets, for a bishop along the
+// diagonals up to the first obstacle, against `limit`), strong square;
+// raises c's threat record with `weight` when attacked.
+static inline int evalminor(int s, int c, const int* limit, int penalty, int weight) {
     const int o = c ^ 1;
     const int q = square_index[s];
     int v = minor_square_table[q] + minoroutpost(s, c);
     if (phase[c] < opening_phase) {
-        // Safe empty targets; off-board and occupied ones never count.
+        // Off-board and occupied targets never count.
         const Bitboard empty = ~(occupied_bb[WHITE] | occupied_bb[BLACK]);
         int count = popcount64(slot_attacks[c][board[s].slot] & empty & ~attacked_by[o]);
-        if (count <= knight_mobility_limit[q]) v -= bad_knight;
+        if (count <= limit[q]) v -= penalty;
     }
     if (strongsquare(s, c)) v += piece_on_strong_square;
-    if (attacks_on(o, s) != 0) raisethreat(c, knight, s);
+    if (attacks_on(o, s) != 0) raisethreat(c, weight, s);
     return v;
 }
 
-// Bishop on s of colour c: as the knight, mobility counted along the
-// diagonals up to the first obstacle.
-int evalbishop(int s, int c) {
-    const int o = c ^ 1;
-    const int q = square_index[s];
-    int v = minor_square_table[q] + minoroutpost(s, c);
-    if (phase[c] < opening_phase) {
-        // The empty squares of its diagonals up to the first obstacle (never
-        // counted itself) that the other colour does not attack.
-        const Bitboard empty = ~(occupied_bb[WHITE] | occupied_bb[BLACK]);
-        int count = popcount64(slot_attacks[c][board[s].slot] & empty & ~attacked_by[o]);
-        if (count <= bishop_mobility_limit[q]) v -= bad_bishop;
-    }
-    if (strongsquare(s, c)) v += piece_on_strong_square;
-    if (attacks_on(o, s) != 0) raisethreat(c, bishop, s);
-    return v;
-}
+int evalknight(int s, int c) { return evalminor(s, c, knight_mobility_limit, bad_knight, knight); }
+
+int evalbishop(int s, int c) { return evalminor(s, c, bishop_mobility_limit, bad_bishop, bishop); }
 
 // Rook on s of colour c: open file with a target, or outpost on a wing file
 // in front of an enemy pawn; strong square; threat record when attacked.
