@@ -183,24 +183,17 @@ class Player:
                 return line[5:].strip(), seen
             seen.append(line)
 
-    def until_result(self, timeout):
-        """Lines up to and including the first result line."""
+    def collect(self, timeout, until=None):
+        """Lines until `timeout` seconds of silence, or up to and including
+        the first line matching `until`."""
         lines = []
         while True:
             line = self.proc.readline(timeout)
             if line is None:
                 return lines
             lines.append(line)
-            if RESULT_RE.match(line):
+            if until and until.match(line):
                 return lines
-
-    def collect(self, seconds):
-        lines = []
-        while True:
-            line = self.proc.readline(seconds)
-            if line is None:
-                return lines
-            lines.append(line)
 
 
 def check_results(player, lines, expected, where):
@@ -249,7 +242,7 @@ def play_game(ref, white, black, rng, log):
             other.proc.send(move + "\n")
             for p in players:
                 if p.kind == "tarvo":
-                    lines = p.until_result(20)
+                    lines = p.collect(20, RESULT_RE)
                     check_results(p, lines, expected, f"at the end after {' '.join(moves)}")
             log.write(f"{white.name}-{black.name} {len(moves)} plies {expected}\n")
             return expected

@@ -128,19 +128,7 @@ int search(int alpha, int beta, int depth) {
             if (new_depth <= 2 && material[side] - material[xside] > -alpha) prefetchevalcache();
         }
         legal = true;
-        int score;
-        if (!raised) {
-            score = -search(-beta, -alpha, new_depth);
-        } else {
-            // Once alpha is raised, prove each later move worse with a
-            // null window; search it again fully only when it is not.
-            score = -search(-alpha - 1, -alpha, new_depth);
-            if (stop_search) {
-                unmakemove();
-                return 0;
-            }
-            if (score > alpha && score < beta) score = -search(-beta, -alpha, new_depth);
-        }
+        const int score = searchmade(alpha, beta, new_depth, raised);
         unmakemove();
         if (stop_search) return 0;
         if (score > alpha) {

@@ -67,17 +67,7 @@ int rootsearch(int alpha, int beta, int depth) {
         else
             prefetchbucket();
         searched = true;
-        int score;
-        if (!raised) {
-            score = -search(-beta, -alpha, new_depth);
-        } else {
-            score = -search(-alpha - 1, -alpha, new_depth);
-            if (stop_search) {
-                unmakemove();
-                return 0;
-            }
-            if (score > alpha && score < beta) score = -search(-beta, -alpha, new_depth);
-        }
+        const int score = searchmade(alpha, beta, new_depth, raised);
         unmakemove();
         root_moves[i].nodes = uint32_t(nodes - mark);
         mark = nodes;

@@ -8,6 +8,7 @@
 #include "board/zobrist.h"
 #include "eval/cache.h"
 #include "position/position.h"
+#include "search/clock.h"
 #include "search/hash.h"
 
 struct RootMove {
@@ -63,4 +64,15 @@ inline uint64_t childkey(Move m) {
 // Starts loading the evaluation-cache entry of the position after move m.
 inline void prefetchchildcache(Move m) {
     if (eval_cache != nullptr) __builtin_prefetch(&eval_cache[uint32_t(childkey(m)) & eval_cache_mask]);
+}
+
+// The score of the move just made, searched `depth` deep: with the full
+// window while no earlier move raised alpha, otherwise first with a null
+// window, and again with the full one only when the move proves better.
+// The caller unmakes the move and checks stop_search.
+inline int searchmade(int alpha, int beta, int depth, bool raised) {
+    if (!raised) return -search(-beta, -alpha, depth);
+    int score = -search(-alpha - 1, -alpha, depth);
+    if (!stop_search && score > alpha && score < beta) score = -search(-beta, -alpha, depth);
+    return score;
 }
