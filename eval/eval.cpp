@@ -73,36 +73,50 @@ constexpr StepTable KING_TARGETS = steptable(KING_DF, KING_DR);
 //   rank 4:  c 1  d 3  e 3  f 1
 //   rank 3:  c 1  d 1  e 1  f 1
 // and for Black the same with the ranks mirrored (rank 3 weighs 2 ...).
-// The four map entries of one rank (c..f) are read as one 64-bit word;
-// d and e are its two middle entries.
-constexpr uint64_t MIDDLE_ENTRIES = 0x0000FFFFFFFF0000ull;
-constexpr int CENTRE_RANK_INDEX[4] = {18, 26, 34, 42};  // c6, c5, c4, c3
+// An attack set's weighted count is read off three masks, one per bit of
+// the weight: (weights 1 and 3), (2 and 3), (4).
+struct CentreWeights {
+    int8_t weight[64];  // by square_index, a8 first
+};
+constexpr CentreWeights WHITE_CENTRE = {{
+    0, 0, 0, 0, 0, 0, 0, 0,  // 8
+    0, 0, 0, 0, 0, 0, 0, 0,  // 7
+    0, 0, 2, 2, 2, 2, 0, 0,  // 6
+    0, 0, 2, 4, 4, 2, 0, 0,  // 5
+    0, 0, 1, 3, 3, 1, 0, 0,  // 4
+    0, 0, 1, 1, 1, 1, 0, 0,  // 3
+    0, 0, 0, 0, 0, 0, 0, 0,  // 2
+    0, 0, 0, 0, 0, 0, 0, 0,  // 1
+//  a  b  c  d  e  f  g  h
+}};
+constexpr CentreWeights BLACK_CENTRE = {{
+    0, 0, 0, 0, 0, 0, 0, 0,  // 8
+    0, 0, 0, 0, 0, 0, 0, 0,  // 7
+    0, 0, 1, 1, 1, 1, 0, 0,  // 6
+    0, 0, 1, 3, 3, 1, 0, 0,  // 5
+    0, 0, 2, 4, 4, 2, 0, 0,  // 4
+    0, 0, 2, 2, 2, 2, 0, 0,  // 3
+    0, 0, 0, 0, 0, 0, 0, 0,  // 2
+    0, 0, 0, 0, 0, 0, 0, 0,  // 1
+//  a  b  c  d  e  f  g  h
+}};
 
-inline uint64_t centrerank(const uint16_t* map, int k) {
-    uint64_t w;
-    memcpy(&w, map + CENTRE_RANK_INDEX[k], sizeof w);
-    return w;
+// The squares (index q owns bit 63 - q) whose weight has bit `k` set.
+constexpr Bitboard weightbit(const CentreWeights& w, int k) {
+    Bitboard b = 0;
+    for (int q = 0; q < 64; q++)
+        if (w.weight[q] & (1 << k)) b |= Bitboard(1) << (63 - q);
+    return b;
 }
+constexpr Bitboard CENTRE_BITS[2][3] = {
+    {weightbit(BLACK_CENTRE, 0), weightbit(BLACK_CENTRE, 1), weightbit(BLACK_CENTRE, 2)},
+    {weightbit(WHITE_CENTRE, 0), weightbit(WHITE_CENTRE, 1), weightbit(WHITE_CENTRE, 2)},
+};
 
-// Bit counts of each byte of x (each 0..8).
-inline uint64_t bytecounts(uint64_t x) {
-    x = x - ((x >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-}
-
-// Weighted attack count on the centre of one colour, from its map: `back`
-// is the rank of weight 2, `near` the one of 2 with 4 on d and e, `mid`
-// the one of 1 with 3 on d and e, `front` the one of 1 (ranks as indexes
-// of CENTRE_RANK_INDEX).  The weighted byte counts stay below 256, so they
-// are summed before the bytes are added up.
-inline int centreweight(const uint16_t* map, int back, int near, int mid, int front) {
-    const uint64_t rb = centrerank(map, back), rn = centrerank(map, near);
-    const uint64_t rm = centrerank(map, mid), rf = centrerank(map, front);
-    const uint64_t sum = 2 * (bytecounts(rb) + bytecounts(rn) + bytecounts(rn & MIDDLE_ENTRIES) +
-                              bytecounts(rm & MIDDLE_ENTRIES)) +
-                         bytecounts(rm) + bytecounts(rf);
-    return int((sum * 0x0101010101010101ull) >> 56);
+// Weighted count of the centre squares in the attack set `a` of `colour`.
+inline int centreweight(int colour, Bitboard a) {
+    const Bitboard* m = CENTRE_BITS[colour];
+    return popcount64(a & m[0]) + 2 * popcount64(a & m[1]) + 4 * popcount64(a & m[2]);
 }
 
 // Light squares as a bitboard (a8, bit 63, is light).
@@ -301,52 +315,78 @@ constexpr PawnTable pawntable() {
 }
 constexpr PawnTable PAWN_TARGETS = pawntable();
 
-// The squares slot `slot` of `colour` attacks (0 when the slot is empty);
-// adds the slot to `pieces` when it holds a piece other than a pawn.
-inline Bitboard slotattacks(int colour, PieceSlot slot, int i, int pawn_code, const Bitboard* pawn_targets,
-                            Bitboard occ, Bitboard occ_flipped, unsigned& pieces) {
-    if (!slot.present) return 0;
-    const int s = slot.square;
-    const int code = board[s].piece;
-    // The pawns, in the last slots: the two diagonal squares ahead when
-    // occupied.
-    if (code == pawn_code) return pawn_targets[s] & occ;
-    // Any code but an empty square or a pawn counts as a piece.
-    if (unsigned(code) > unsigned(BLACK_PAWN)) pieces |= 1u << i;
-    return pieceattacks(colour, s, code, occ, occ_flipped);
-}
+// Per colour, filled with the attack sets: the slots whose set
+// slot_attacks holds (the king and the pieces; the pawns are kept as two
+// sets for the whole colour, one per capture direction), and the squares
+// the pawns take towards the a-file and towards the h-file.
+unsigned set_slots[2];
+Bitboard pawns_west[2], pawns_east[2];
 
-// Fills the attack sets of `colour`'s slots (slot_attacks, covered_by,
-// attacked_by), the list of its piece slots and its bishop colours.
+// Fills the attack sets of `colour` (slot_attacks of its king and pieces,
+// its two pawn sets, covered_by, attacked_by), the list of its piece slots
+// and its bishop colours.  The pieces are found on the board by their
+// squares; a pawn takes only occupied squares.
 void attacksets(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
     const Bitboard occ_flipped = __builtin_bswap64(occ);
-    const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
-    const Bitboard* pawn_targets = PAWN_TARGETS.to[colour];
-    const PieceSlot* list = piece_list[colour];
+    const Bitboard pawns = pawn_bb[colour];
+    // a8 is bit 63 and a rank one byte with the h-file in bit 0: a step
+    // towards the a-file is one bit up, towards the h-file one bit down.
+    const Bitboard west = colour == WHITE ? (pawns << 9) & ~FILE_H : (pawns >> 7) & ~FILE_H;
+    const Bitboard east = colour == WHITE ? (pawns << 7) & ~FILE_A : (pawns >> 9) & ~FILE_A;
+    pawns_west[colour] = west & occ;
+    pawns_east[colour] = east & occ;
     Bitboard* att = slot_attacks[colour];
-    unsigned pieces = 0;
-    // The king's slot (0) first: it is left out of the cover.
-    att[0] = slotattacks(colour, list[0], 0, pawn_code, pawn_targets, occ, occ_flipped, pieces);
-    // All other slots: the cover that king safety asks for.
-    Bitboard covered = 0;
-    for (int i = 1; i < 16; i++) {
-        const Bitboard a = slotattacks(colour, list[i], i, pawn_code, pawn_targets, occ, occ_flipped, pieces);
+    unsigned slots = 0;
+    Bitboard covered = (west | east) & occ;
+    Bitboard king = 0;
+    for (Bitboard b = occupied_bb[colour] & ~pawns; b; b &= b - 1) {
+        const int s = square_list[63 - __builtin_ctzll(b)];
+        const int i = board[s].slot & 15;
+        const Bitboard a = pieceattacks(colour, s, board[s].piece, occ, occ_flipped);
         att[i] = a;
-        covered |= a;
+        slots |= 1u << i;
+        // The king's slot (0) is left out of the cover that king safety
+        // asks for.
+        if (i == 0) king = a;
+        else covered |= a;
     }
+    set_slots[colour] = slots;
+    piece_slots[colour] = slots & ~1u;
     covered_by[colour] = covered;
-    attacked_by[colour] = covered | att[0];
-    piece_slots[colour] = pieces & ~1u;
+    attacked_by[colour] = covered | king;
 }
 
-// Builds the attack map of `colour` from the attack sets of its present
-// slots, and counts its pawns per square colour.
-void markcolour(int colour) {
-    attacksets(colour);
-    transpose(slot_attacks[colour], attack_map[colour]);
+// Counts the pawns of `colour` on light and on dark squares.
+void pawncolours(int colour) {
     pawns_on_colour[colour][1] = popcount64(pawn_bb[colour] & LIGHT_SQUARES);
     pawns_on_colour[colour][0] = popcount64(pawn_bb[colour] & ~LIGHT_SQUARES);
+}
+
+// The attack sets and pawn counts of both colours that the terms read.
+void evalattacks() {
+    bishop_colours[0] = bishop_colours[1] = 0;
+    attacksets(xside);
+    pawncolours(xside);
+    attacksets(side);
+    pawncolours(side);
+}
+
+// Builds the attack map of `colour` after attacksets: the sets of its pawn
+// slots are filled in, those of empty slots cleared, and the sixteen sets
+// turned into one entry per square.
+void markcolour(int colour) {
+    const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+    const Bitboard* pawn_targets = PAWN_TARGETS.to[colour];
+    const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    Bitboard* att = slot_attacks[colour];
+    for (int i = 0; i < 16; i++) {
+        const PieceSlot slot = piece_list[colour][i];
+        if (!slot.present) att[i] = 0;
+        else if (board[slot.square].piece == pawn_code) att[i] = pawn_targets[slot.square] & occ;
+        else if (!(set_slots[colour] & (1u << i))) att[i] = 0;
+    }
+    transpose(att, attack_map[colour]);
 }
 
 // Minor-piece tandems: only when each side has exactly two pieces besides
@@ -370,8 +410,8 @@ void tandems(int score[2]) {
 // Impossible piece codes are reported and skipped.
 int evalpieces(int colour, int queen_flag) {
     int v = 0;
-    // Slots 1..15 in order; buildattacks listed those holding anything but
-    // a pawn, so the pawns (codes 0, 1, 2 add nothing) are not visited.
+    // Slots 1..15 in order; the attack sets listed those holding anything
+    // but a pawn, so the pawns (codes 1 and 2 add nothing) are not visited.
     for (unsigned m = piece_slots[colour]; m; m &= m - 1) {
         const int i = __builtin_ctz(m);
         const int s = piece_list[colour][i].square;
@@ -395,10 +435,18 @@ int evalpieces(int colour, int queen_flag) {
 }
 
 // Centre control: the side whose weighted attacks on the sixteen central
-// squares sum higher gets center_control.
+// squares sum higher gets center_control.  Each piece's attacks and the two
+// pawn sets of a colour count once per square they hold.
+int centresum(int colour) {
+    int sum = centreweight(colour, pawns_west[colour]) + centreweight(colour, pawns_east[colour]);
+    for (unsigned m = set_slots[colour]; m; m &= m - 1)
+        sum += centreweight(colour, slot_attacks[colour][__builtin_ctz(m)]);
+    return sum;
+}
+
 void centrecontrol(int score[2]) {
-    const int w = centreweight(attack_map[WHITE], 0, 1, 2, 3);
-    const int b = centreweight(attack_map[BLACK], 3, 2, 1, 0);
+    const int w = centresum(WHITE);
+    const int b = centresum(BLACK);
     center_sum[WHITE] = w;
     center_sum[BLACK] = b;
     if (b < w) score[WHITE] += center_control;
@@ -419,9 +467,17 @@ int gamephase(int colour) {
 // Rebuilds attack_map, bishop_colours and pawns_on_colour from the position
 // (and the attack sets of terms.h that the terms read).
 void buildattacks() {
-    bishop_colours[0] = bishop_colours[1] = 0;
+    evalattacks();
     markcolour(xside);
     markcolour(side);
+}
+
+// Number of pieces of `colour` attacking the square of bitboard bit `bit`
+// (after the attack sets): the same count as attackers, read off the sets.
+int attackcount(int colour, int bit) {
+    int n = int((pawns_west[colour] >> bit) & 1) + int((pawns_east[colour] >> bit) & 1);
+    for (unsigned m = set_slots[colour]; m; m &= m - 1) n += int((slot_attacks[colour][__builtin_ctz(m)] >> bit) & 1);
+    return n;
 }
 
 // Number of pieces of `colour` attacking `square` (after buildattacks).
@@ -441,8 +497,10 @@ int eval(int use_cache) {
         if (probecache(&stored)) return stored;
     }
 
-    // 3-4. Attack maps, material, empty threat records and pawn rows.
-    buildattacks();
+    // 3-4. Attacks, material, empty threat records and pawn rows.  The
+    // terms ask the per-piece attack sets directly; the per-square map that
+    // buildattacks makes of them is not needed here.
+    evalattacks();
     int score[2] = {material[BLACK], material[WHITE]};
     threat[BLACK] = {0, 0};
     threat[WHITE] = {0, 0};

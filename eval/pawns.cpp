@@ -166,7 +166,7 @@ int evalpawns(int colour) {
 
     // 5. Centre pawns on d4, e4, d5, e5, with the protection of each.
     for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
-        result += pawn_in_center + superprotection * attackers(bitsquare(__builtin_ctzll(b)), c);
+        result += pawn_in_center + superprotection * attackcount(c, __builtin_ctzll(b));
 
     // 6. A blocked or attacked front square costs weakness_degree: a weak
     // pawn pays (twice when it is attacked itself), a centre pawn that is

@@ -99,7 +99,7 @@ static inline int evalminor(int s, int c, const int* limit, int penalty, int wei
         if (count <= limit[q]) v -= penalty;
     }
     if (strongsquare(s, c)) v += piece_on_strong_square;
-    if (attacks_on(o, s) != 0) raisethreat(c, weight, s);
+    if (underattack(o, s)) raisethreat(c, weight, s);
     return v;
 }
 
@@ -121,7 +121,7 @@ int evalrook(int s, int c) {
         }
     }
     if (strongsquare(s, c)) v += piece_on_strong_square;
-    if (attacks_on(o, s) != 0) raisethreat(c, rook, s);
+    if (underattack(o, s)) raisethreat(c, rook, s);
     return v;
 }
 
@@ -135,7 +135,7 @@ int evalqueen(int s, int c, int flag) {
         v += piece_on_open_file + rook_rank_bonus[c][row_of(s) - 4];
     if (strongsquare(s, c)) v += piece_on_strong_square;
     if (flag) v += queen_vs_bad_king;
-    if (attacks_on(o, s) != 0) raisethreat(c, queen, s);
+    if (underattack(o, s)) raisethreat(c, queen, s);
     return v;
 }
 

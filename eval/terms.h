@@ -7,8 +7,9 @@
 #include "eval/eval.h"
 #include "position/position.h"
 
-// Attack sets left by buildattacks: the squares each slot attacks, and the
-// union over all slots of a colour.
+// Attack sets of the last evaluation: the squares each slot attacks (every
+// slot after buildattacks; during an evaluation only the king's and the
+// pieces', not the pawns'), and the union over all slots of a colour.
 extern Bitboard slot_attacks[2][16];
 extern Bitboard attacked_by[2];
 extern Bitboard covered_by[2];  // union over slots 1..15 (all but the king)
@@ -24,11 +25,12 @@ inline Bitboard sides(Bitboard b) { return ((b >> 1) & ~FILE_A) | ((b << 1) & ~F
 // popcnt).
 inline int popcount64(uint64_t x) { return __builtin_popcountll(x); }
 
-// A(colour, square): the attack bits of `colour` on a mailbox square.
-// Only valid for playable squares (off-board squares map to index 0).
-inline unsigned attacks_on(int colour, int square) {
-    return attack_map[colour][square_index[square]];
-}
+// 1 when a piece of `colour` attacks the playable square `square`.
+inline bool underattack(int colour, int square) { return (attacked_by[colour] & square_bit[square]) != 0; }
+
+// Number of pieces of `colour` attacking the square of bitboard bit `bit`,
+// as attackers would count it from the map.
+int attackcount(int colour, int bit);
 
 // Raises the threat record of `colour` to `value` found on `square`, when
 // it beats the value recorded so far (an equal value keeps the first square).

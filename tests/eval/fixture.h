@@ -71,12 +71,15 @@ inline void setdistinct() {
 
 // Sets up the record (material is taken from piece_value, so set the
 // weights first), the root phases, and runs one full evaluation so that the
-// attack maps, pawn rows and the other scratch state describe it.
+// pawn rows and the other scratch state describe it; the attack maps are
+// built after it.
 inline int prepare(const char* fen) {
     EXPECT_EQ(setupfen(fen), 1) << fen;
     phase[WHITE] = int8_t(gamephase(WHITE));
     phase[BLACK] = int8_t(gamephase(BLACK));
-    return eval(0);
+    const int score = eval(0);
+    buildattacks();
+    return score;
 }
 
 // Square from its name, e.g. sq("e4").
