@@ -121,6 +121,31 @@ TEST_F(DriverTest, AttackMapsMatchTheMailboxWalk) {
     }
 }
 
+// The evaluation answers its attack questions from the per-piece sets; the
+// answers must be those of the map: the attacker count of every square and
+// the weighted centre sums.
+TEST_F(DriverTest, EvaluationAgreesWithTheAttackMaps) {
+    // White's weights by square name; Black's mirror the ranks.
+    const char* const weights[4][6] = {
+        {"c4", "f4", "c3", "d3", "e3", "f3"}, {"c5", "f5", "c6", "d6", "e6", "f6"}, {"d4", "e4"}, {"d5", "e5"}};
+    const int counts[4] = {6, 6, 2, 2};
+    for (const char* fen : order_suite) {
+        prepare(fen);  // the evaluation, then the maps
+        for (int c = 0; c < 2; c++) {
+            int sum = 0;
+            for (int w = 0; w < 4; w++)
+                for (int k = 0; k < counts[w]; k++) {
+                    int s = sq(weights[w][k]);
+                    if (c == BLACK) s = make_square(file_of(s), 9 - rank_of(s));
+                    sum += (w + 1) * attackers(s, c);
+                }
+            EXPECT_EQ(center_sum[c], sum) << fen << " colour " << c;
+            for (int q = 0; q < 64; q++)
+                ASSERT_EQ(attackcount(c, 63 - q), attackers(square_list[q], c)) << fen << " index " << q;
+        }
+    }
+}
+
 // Change of the score (White to move) when a weight is set to 0.
 int weightgain(const char* fen, int* weight) {
     int with = prepare(fen);
