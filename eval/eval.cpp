@@ -316,29 +316,43 @@ constexpr PawnTable pawntable() {
 constexpr PawnTable PAWN_TARGETS = pawntable();
 
 // Per colour, filled with the attack sets: the slots whose set
-// slot_attacks holds (the king and the pieces; the pawns are kept as two
-// sets for the whole colour, one per capture direction), and the squares
-// the pawns take towards the a-file and towards the h-file.
+// slot_attacks holds (the king and the pieces; the pawns' attacks are kept
+// for the whole colour), and the number of pieces attacking each square as
+// five bit planes (bit k of every square's count).
+constexpr int COUNT_PLANES = 5;
 unsigned set_slots[2];
-Bitboard pawns_west[2], pawns_east[2];
+Bitboard attack_count[2][COUNT_PLANES];
+
+// Adds the attack set a to the bit planes of a colour's counts (at most 16
+// attackers per square, so five planes never overflow).
+inline void addcount(Bitboard* plane, Bitboard a) {
+    for (int k = 0; k < COUNT_PLANES && a; k++) {
+        const Bitboard carry = plane[k] & a;
+        plane[k] ^= a;
+        a = carry;
+    }
+}
 
 // Fills the attack sets of `colour` (slot_attacks of its king and pieces,
-// its two pawn sets, covered_by, attacked_by), the list of its piece slots
-// and its bishop colours.  The pieces are found on the board by their
-// squares; a pawn takes only occupied squares.
+// covered_by, attacked_by), the counts of its attackers per square, the
+// list of its piece slots and its bishop colours.  The pieces are found on
+// the board by their squares; the pawns are taken all at once, each
+// capture direction as one set, and take only occupied squares.
 void attacksets(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
     const Bitboard occ_flipped = __builtin_bswap64(occ);
     const Bitboard pawns = pawn_bb[colour];
     // a8 is bit 63 and a rank one byte with the h-file in bit 0: a step
     // towards the a-file is one bit up, towards the h-file one bit down.
-    const Bitboard west = colour == WHITE ? (pawns << 9) & ~FILE_H : (pawns >> 7) & ~FILE_H;
-    const Bitboard east = colour == WHITE ? (pawns << 7) & ~FILE_A : (pawns >> 9) & ~FILE_A;
-    pawns_west[colour] = west & occ;
-    pawns_east[colour] = east & occ;
+    const Bitboard west = (colour == WHITE ? (pawns << 9) & ~FILE_H : (pawns >> 7) & ~FILE_H) & occ;
+    const Bitboard east = (colour == WHITE ? (pawns << 7) & ~FILE_A : (pawns >> 9) & ~FILE_A) & occ;
+    Bitboard* plane = attack_count[colour];
+    plane[0] = west ^ east;
+    plane[1] = west & east;
+    plane[2] = plane[3] = plane[4] = 0;
     Bitboard* att = slot_attacks[colour];
     unsigned slots = 0;
-    Bitboard covered = (west | east) & occ;
+    Bitboard covered = west | east;
     Bitboard king = 0;
     for (Bitboard b = occupied_bb[colour] & ~pawns; b; b &= b - 1) {
         const int s = square_list[63 - __builtin_ctzll(b)];
@@ -346,6 +360,7 @@ void attacksets(int colour) {
         const Bitboard a = pieceattacks(colour, s, board[s].piece, occ, occ_flipped);
         att[i] = a;
         slots |= 1u << i;
+        addcount(plane, a);
         // The king's slot (0) is left out of the cover that king safety
         // asks for.
         if (i == 0) king = a;
@@ -435,12 +450,12 @@ int evalpieces(int colour, int queen_flag) {
 }
 
 // Centre control: the side whose weighted attacks on the sixteen central
-// squares sum higher gets center_control.  Each piece's attacks and the two
-// pawn sets of a colour count once per square they hold.
+// squares sum higher gets center_control.  Each attacker of a square counts
+// once: the weights are summed over the bit planes of the counts.
 int centresum(int colour) {
-    int sum = centreweight(colour, pawns_west[colour]) + centreweight(colour, pawns_east[colour]);
-    for (unsigned m = set_slots[colour]; m; m &= m - 1)
-        sum += centreweight(colour, slot_attacks[colour][__builtin_ctz(m)]);
+    const Bitboard* plane = attack_count[colour];
+    int sum = 0;
+    for (int k = COUNT_PLANES - 1; k >= 0; k--) sum = 2 * sum + centreweight(colour, plane[k]);
     return sum;
 }
 
@@ -475,8 +490,9 @@ void buildattacks() {
 // Number of pieces of `colour` attacking the square of bitboard bit `bit`
 // (after the attack sets): the same count as attackers, read off the sets.
 int attackcount(int colour, int bit) {
-    int n = int((pawns_west[colour] >> bit) & 1) + int((pawns_east[colour] >> bit) & 1);
-    for (unsigned m = set_slots[colour]; m; m &= m - 1) n += int((slot_attacks[colour][__builtin_ctz(m)] >> bit) & 1);
+    const Bitboard* plane = attack_count[colour];
+    int n = 0;
+    for (int k = COUNT_PLANES - 1; k >= 0; k--) n = 2 * n + int((plane[k] >> bit) & 1);
     return n;
 }
 

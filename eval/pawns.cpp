@@ -8,7 +8,7 @@
 namespace {
 
 // Bonus of a non-passed pawn that matters for the structure, by square_index.
-const int8_t pawn_square_table[2][64] = {
+constexpr int8_t pawn_square_table[2][64] = {
     {   // BLACK
         0, 0, 0, 0, 0, 0, 0, 0,  // 8
         0, 0, 0, 0, 0, 0, 0, 0,  // 7
@@ -32,6 +32,25 @@ const int8_t pawn_square_table[2][64] = {
     //  a  b  c  d  e  f  g  h
     },
 };
+
+// The squares (index q owns bit 63 - q) whose pawn_square_table entry of
+// `colour` has bit k set: a set's sum of entries is read off three masks.
+constexpr Bitboard tablebit(int colour, int k) {
+    Bitboard b = 0;
+    for (int q = 0; q < 64; q++)
+        if (pawn_square_table[colour][q] & (1 << k)) b |= Bitboard(1) << (63 - q);
+    return b;
+}
+constexpr Bitboard PAWN_TABLE_BITS[2][3] = {
+    {tablebit(BLACK, 0), tablebit(BLACK, 1), tablebit(BLACK, 2)},
+    {tablebit(WHITE, 0), tablebit(WHITE, 1), tablebit(WHITE, 2)},
+};
+static_assert([] {
+    for (const auto& table : pawn_square_table)
+        for (int8_t v : table)
+            if (v < 0 || v > 7) return false;
+    return true;
+}(), "three masks hold entries 0..7");
 
 // Bit masks (a8 is bit 63, h1 bit 0; a rank is one byte, the h-file bit 0).
 constexpr Bitboard FILES_ABC = 0xE0E0E0E0E0E0E0E0ull, FILES_DE = 0x1818181818181818ull;
@@ -82,6 +101,21 @@ void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool q
         pawnthreat(colour, bitsquare(__builtin_ctzll(set)), (set & promoting) != 0, queen_only);
         return;
     }
+    if ((set & promoting) == 0) {
+        // Only the pawn weight is offered, and only the first pawn in slot
+        // order can take it.
+        if (queen_only || threat[colour].value >= pawn) return;
+        int first = 0, first_slot = 16;
+        for (Bitboard b = set; b; b &= b - 1) {
+            const int s = bitsquare(__builtin_ctzll(b));
+            if (board[s].slot < first_slot) {
+                first_slot = board[s].slot;
+                first = s;
+            }
+        }
+        raisethreat(colour, pawn, first);
+        return;
+    }
     for (int i = first_pawn_slot[owner]; i < 16; i++) {
         const int s = piece_list[owner][i].square;
         if (piece_list[owner][i].present && (set & square_bit[s]))
@@ -112,10 +146,11 @@ int evalpawns(int colour) {
     const Bitboard protected_ = own & attacked_by[c];
 
     // 1. Rearmost pawn of each file (no own pawn behind it), for the king
-    // shelter.
+    // shelter.  There is one per file at most, and its row is never short
+    // of the file's starting value (4 for White, 11 for Black).
     for (Bitboard b = own & ~(white ? northspan(own) : southspan(own)); b; b &= b - 1) {
-        const int bit = __builtin_ctzll(b), f = 7 - bit % 8, r = 11 - bit / 8;
-        if (white ? r > rear_pawn_row[c][f] : r < rear_pawn_row[c][f]) rear_pawn_row[c][f] = r;
+        const int bit = __builtin_ctzll(b);
+        rear_pawn_row[c][7 - (bit & 7)] = 11 - (bit >> 3);
     }
 
     // 2. Wing class: centre pawns, and the wing away from the castled king
@@ -136,8 +171,9 @@ int evalpawns(int colour) {
 
     // 3. Pawns that are not passed.
     int result = 0;
-    for (Bitboard b = blocked & wing; b; b &= b - 1)
-        result += pawn_square_table[c][63 - __builtin_ctzll(b)];
+    const Bitboard listed = blocked & wing;
+    const Bitboard* table_bits = PAWN_TABLE_BITS[c];
+    result += count(listed & table_bits[0]) + 2 * count(listed & table_bits[1]) + 4 * count(listed & table_bits[2]);
     // Doubled: the rear pawn of a pair (another own pawn ahead on the file).
     const Bitboard doubled = blocked & (white ? southspan(own) : northspan(own));
     // Isolated: no own pawn on a neighbouring file.  Backward: otherwise no
