@@ -232,8 +232,9 @@ inline Bitboard straightattacks(int from, Bitboard occ, Bitboard occ_flipped) {
 // Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
 // occupied squares.  Impossible codes are reported and attack nothing.
 // occ_flipped is occ with the ranks mirrored.
-Bitboard pieceattacks(int colour, int s, int code, Bitboard occ, Bitboard occ_flipped) {
-    const int q = square_index[s], from = 63 - q;
+// `from` is the bit of the square s.
+inline Bitboard pieceattacks(int colour, int s, int from, int code, Bitboard occ, Bitboard occ_flipped) {
+    const int q = 63 - from;
     switch (code) {
     case WHITE_PAWN: return (square_bit[s - 15] | square_bit[s - 17]) & occ;
     case BLACK_PAWN: return (square_bit[s + 17] | square_bit[s + 15]) & occ;
@@ -323,14 +324,18 @@ constexpr int COUNT_PLANES = 5;
 unsigned set_slots[2];
 Bitboard attack_count[2][COUNT_PLANES];
 
-// Adds the attack set a to the bit planes of a colour's counts (at most 16
-// attackers per square, so five planes never overflow).
-inline void addcount(Bitboard* plane, Bitboard a) {
-    for (int k = 0; k < COUNT_PLANES && a; k++) {
-        const Bitboard carry = plane[k] & a;
-        plane[k] ^= a;
-        a = carry;
-    }
+// Adds the attack set a to the bit planes p0..p4 of a colour's counts (at
+// most 16 attackers per square, so five planes never overflow).
+inline void addcount(Bitboard& p0, Bitboard& p1, Bitboard& p2, Bitboard& p3, Bitboard& p4, Bitboard a) {
+    Bitboard carry = p0 & a;
+    p0 ^= a;
+    Bitboard next = p1 & carry;
+    p1 ^= carry;
+    carry = p2 & next;
+    p2 ^= next;
+    next = p3 & carry;
+    p3 ^= carry;
+    p4 ^= next;
 }
 
 // Fills the attack sets of `colour` (slot_attacks of its king and pieces,
@@ -346,26 +351,26 @@ void attacksets(int colour) {
     // towards the a-file is one bit up, towards the h-file one bit down.
     const Bitboard west = (colour == WHITE ? (pawns << 9) & ~FILE_H : (pawns >> 7) & ~FILE_H) & occ;
     const Bitboard east = (colour == WHITE ? (pawns << 7) & ~FILE_A : (pawns >> 9) & ~FILE_A) & occ;
-    Bitboard* plane = attack_count[colour];
-    plane[0] = west ^ east;
-    plane[1] = west & east;
-    plane[2] = plane[3] = plane[4] = 0;
+    Bitboard p0 = west ^ east, p1 = west & east, p2 = 0, p3 = 0, p4 = 0;
     Bitboard* att = slot_attacks[colour];
     unsigned slots = 0;
     Bitboard covered = west | east;
     Bitboard king = 0;
     for (Bitboard b = occupied_bb[colour] & ~pawns; b; b &= b - 1) {
-        const int s = square_list[63 - __builtin_ctzll(b)];
+        const int bit = __builtin_ctzll(b);
+        const int s = square_list[63 - bit];
         const int i = board[s].slot & 15;
-        const Bitboard a = pieceattacks(colour, s, board[s].piece, occ, occ_flipped);
+        const Bitboard a = pieceattacks(colour, s, bit, board[s].piece, occ, occ_flipped);
         att[i] = a;
         slots |= 1u << i;
-        addcount(plane, a);
+        addcount(p0, p1, p2, p3, p4, a);
         // The king's slot (0) is left out of the cover that king safety
         // asks for.
         if (i == 0) king = a;
         else covered |= a;
     }
+    Bitboard* plane = attack_count[colour];
+    plane[0] = p0, plane[1] = p1, plane[2] = p2, plane[3] = p3, plane[4] = p4;
     set_slots[colour] = slots;
     piece_slots[colour] = slots & ~1u;
     covered_by[colour] = covered;

@@ -37,9 +37,9 @@ int quiesce(int alpha, int beta, int qdepth) {
     pv_length[ply] = ply;
     // Step 3: the per-ply tables end here.
     if (ply >= MAX_PLY - 1) return eval(1);
-    // Step 4: check and pin records for makemove's legality test.
-    checkcondition();
-    // Step 5: the stand-pat score.
+    // Step 5: the stand-pat score.  (The check and pin records of step 4
+    // serve only makemove's legality test, so they wait until a capture is
+    // to be made: most nodes end at the stand-pat.)
     const int stand = eval(1);
     const int half_pawn = pawn >> 1;
     // Step 6: stand-pat cut-off, cautious while qdepth is positive.
@@ -76,6 +76,8 @@ int quiesce(int alpha, int beta, int qdepth) {
             }
         }
     }
+    // Step 4: check and pin records for makemove's legality test.
+    checkcondition();
     // Step 9: the captures, best capture score first.
     gencaptures();
     const int start = move_end[ply - 1];
