@@ -11,12 +11,44 @@
 int in_check[2][MAX_PLY];
 int check_or_pin_count[MAX_PLY];
 
+namespace {
+
+// For each mailbox square t: the squares a knight, bishop, rook, queen or
+// king could attack t from on an empty board (a8 is bit 63).  No other
+// square passes the delta_attackers test for t, so the piece scans below
+// look only at the pieces standing on these.
+struct ReachTable {
+    Bitboard from[256];
+};
+constexpr ReachTable reachtable() {
+    ReachTable r{};
+    constexpr int lines[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    constexpr int jumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    auto bit = [](int f, int k) { return Bitboard(1) << (k * 8 + 7 - f); };  // k = rank - 1
+    for (int t = 0; t < 256; t++) {
+        const int f = (t & 15) - 4, k = 11 - (t >> 4);
+        if (f < 0 || f > 7 || k < 0 || k > 7) continue;
+        for (const auto& d : lines)
+            for (int g = f + d[0], j = k + d[1]; g >= 0 && g < 8 && j >= 0 && j < 8; g += d[0], j += d[1])
+                r.from[t] |= bit(g, j);
+        for (const auto& d : jumps) {
+            const int g = f + d[0], j = k + d[1];
+            if (g >= 0 && g < 8 && j >= 0 && j < 8) r.from[t] |= bit(g, j);
+        }
+    }
+    return r;
+}
+constexpr ReachTable REACH = reachtable();
+
+// Mailbox square of bitboard bit `bit`.
+inline int bitsquare(int bit) { return square_list[63 - bit]; }
+
+}  // namespace
+
 // 1 when a piece of colour c (pawns excluded) attacks target t.
 static inline int pieceattacks(int t, int c, Bitboard occ) {
-    const PieceSlot* list = piece_list[c];
-    for (int i = 0; i < 16; i++) {
-        if (!list[i].present) continue;
-        int o = list[i].square;
+    for (Bitboard b = occupied_bb[c] & ~pawn_bb[c] & REACH.from[t]; b; b &= b - 1) {
+        int o = bitsquare(__builtin_ctzll(b));
         int k = attack_kind[board[o].piece];
         if (!(delta_attackers[t - o] & k)) continue;
         if (k & (KIND_KNIGHT | KIND_KING)) return 1;
@@ -68,9 +100,13 @@ void checkcondition() {
     Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
     const PieceSlot* list = piece_list[xside];
 
-    // Step 1: enemy pieces.  The scan stops at the first checking piece.
-    for (int i = 0; i < 16; i++) {
-        if (!list[i].present) continue;
+    // Step 1: enemy pieces in slot order (only those on a square that can
+    // reach the king).  The scan stops at the first checking piece.
+    unsigned slots = 0;
+    for (Bitboard b = occupied_bb[xside] & ~pawn_bb[xside] & REACH.from[k]; b; b &= b - 1)
+        slots |= 1u << (board[bitsquare(__builtin_ctzll(b))].slot & 15);
+    for (; slots; slots &= slots - 1) {
+        const int i = __builtin_ctz(slots);
         int o = list[i].square;
         int kind = attack_kind[board[o].piece];
         if (!(delta_attackers[k - o] & kind)) continue;
