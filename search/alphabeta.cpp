@@ -108,11 +108,16 @@ int search(int alpha, int beta, int depth) {
     // alpha is a cut-off): there the move after the current one can be
     // asked for before the current one is searched, and its child's cache
     // entry loaded meanwhile.  The picker hands out the same moves.
+    // The first move's entry is asked for before the picker works out the
+    // second one, which may mean generating the moves.
     const bool lookahead = new_depth == 0 && null_window;
     Move following = 0;
+    bool first = true;
     for (Move m = nextmove(hash_hit, bucket, slot); m != 0;
          m = lookahead ? following : nextmove(hash_hit, bucket, slot)) {
         if (lookahead) {
+            if (first) prefetchchildcache(m);
+            first = false;
             following = nextmove(hash_hit, bucket, slot);
             if (following != 0) prefetchchildcache(following);
         }

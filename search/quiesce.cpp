@@ -82,10 +82,12 @@ int quiesce(int alpha, int beta, int qdepth) {
     gencaptures();
     const int start = move_end[ply - 1];
     const int end = move_end[ply];
+    // The cache entries of the first captures' positions are asked for
+    // while the list is sorted; the later ones one capture ahead.
+    constexpr int EARLY = 4;
+    for (int i = start; i < end && i < start + EARLY; i++) prefetchchildcache(move_stack[i].move);
     sortcaptures(start, end);
-    // Step 10: search each capture.  While one capture's subtree is
-    // searched, the next capture's cache entry is on its way.
-    if (start < end) prefetchchildcache(move_stack[start].move);
+    // Step 10: search each capture.
     for (int i = start; i < end; i++) {
         const Move m = move_stack[i].move;
         if (i + 1 < end) prefetchchildcache(move_stack[i + 1].move);
