@@ -132,6 +132,24 @@ inline void genenpassant(MoveEntry*& out) {
     }
 }
 
+// The slots of side worth visiting for captures: every piece but a pawn,
+// and the pawns with an enemy piece on a capture square or on the last rank
+// but one (a8 is bit 63, a rank is one byte with the h-file in bit 0).
+inline unsigned captureslots() {
+    constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
+    const Bitboard pawns = pawn_bb[side], enemies = occupied_bb[xside];
+    Bitboard pawn_targets;
+    if (side == WHITE) {
+        pawn_targets = ((enemies & ~FILE_H) >> 9) | ((enemies & ~FILE_A) >> 7) | (0xFFull << 48);
+    } else {
+        pawn_targets = ((enemies & ~FILE_A) << 9) | ((enemies & ~FILE_H) << 7) | (0xFFull << 8);
+    }
+    unsigned slots = 0;
+    for (Bitboard b = (occupied_bb[side] & ~pawns) | (pawns & pawn_targets); b; b &= b - 1)
+        slots |= 1u << (board[square_list[63 - __builtin_ctzll(b)]].slot & 15);
+    return slots;
+}
+
 // The list of side at the current ply: every pseudo-legal move (`all`) or
 // only the captures, queen promotions and en passant captures.
 template <bool all>
@@ -145,8 +163,13 @@ void generate() {
     const int them = xside;
     const PieceSlot* list = piece_list[side];
 
-    // Step 1: the pieces in slot order (king first).
-    for (int i = 0; i < 16; i++) {
+    // Step 1: the pieces in slot order (king first).  For captures only the
+    // pawns that have something to take or stand on the last rank but one
+    // are visited; the square sets are those of the pieces present.
+    unsigned slots = 0xFFFF;
+    if (!all) slots = captureslots();
+    for (; slots; slots &= slots - 1) {
+        const int i = __builtin_ctz(slots);
         if (!list[i].present) continue;
         int q = list[i].square;
         switch (board[q].piece) {
