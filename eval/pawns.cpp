@@ -123,34 +123,56 @@ void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool q
     }
 }
 
-}  // namespace
+// What the pawn terms of one colour take from the pawns of both colours
+// and the castlings made alone; kept in a small cache, since the pawn
+// structure changes far less often than the position.
+struct PawnFacts {
+    Bitboard passed;   // passed pawns
+    Bitboard weak;     // doubled, isolated or backward pawns
+    Bitboard wing;     // centre pawns and the wing away from the castled king
+    int16_t table_sum; // pawn_square_table over the wing pawns that are not passed
+    uint8_t doubled, isolated, backward;  // pawns of each kind
+    uint8_t majority;  // wing pawns away from the castled king, doubled ones left out
+    int8_t rear_row[8];  // rear_pawn_row of each file
+};
 
-// Pawn-structure score of `colour` (positive is good for it).  Also fills
-// rear_pawn_row and majority_count and raises both threat records.  Each
-// rule is applied to all pawns at once: the sets below hold the pawns a
-// rule hits, and a rule's weight counts once per pawn of its set.
-int evalpawns(int colour) {
-    const int c = colour, o = colour ^ 1;
+struct PawnEntry {
+    Bitboard pawns[2];  // the key: both colours' pawns ...
+    uint8_t castled;    // ... and the castlings made
+    uint8_t filled;     // bit c: facts[c] computed for the key
+    PawnFacts facts[2];
+};
+
+constexpr int PAWN_CACHE_BITS = 11;
+PawnEntry pawn_cache[1 << PAWN_CACHE_BITS];
+
+// The entry of the current pawns and castlings, emptied when it held
+// another key.
+PawnEntry& pawnentry() {
+    const Bitboard b = pawn_bb[BLACK], w = pawn_bb[WHITE];
+    const uint64_t mix = (b * 0x9E3779B97F4A7C15ull) ^ (w * 0xC2B2AE3D27D4EB4Full) ^ castled;
+    PawnEntry& e = pawn_cache[mix >> (64 - PAWN_CACHE_BITS)];
+    if (e.pawns[BLACK] != b || e.pawns[WHITE] != w || e.castled != castled || e.filled == 0) {
+        e.pawns[BLACK] = b;
+        e.pawns[WHITE] = w;
+        e.castled = castled;
+        e.filled = 0;
+    }
+    return e;
+}
+
+// Fills the facts of colour c (which has pawns).
+void pawnfacts(int c, PawnFacts& f) {
+    const int o = c ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c], enemy = pawn_bb[o];
-    if (own == 0) return 0;
-    const Bitboard occupied = occupied_bb[WHITE] | occupied_bb[BLACK];
-    // Forward is north for White, south for Black: `behind` takes the
-    // squares of a set back to the pawns that have them in front.
-    auto behind = [white](Bitboard b) { return white ? south(b) : north(b); };
-
-    // Facts about each pawn: the enemy stands on or attacks its front
-    // square, the enemy attacks it, an own piece protects it.
-    const Bitboard front_hit = own & behind(occupied_bb[o] | attacked_by[o]);
-    const Bitboard attacked = own & attacked_by[o];
-    const Bitboard protected_ = own & attacked_by[c];
 
     // 1. Rearmost pawn of each file (no own pawn behind it), for the king
-    // shelter.  There is one per file at most, and its row is never short
-    // of the file's starting value (4 for White, 11 for Black).
+    // shelter; a file without a pawn keeps its starting row.
+    for (int file = 0; file < 8; file++) f.rear_row[file] = int8_t(white ? 4 : 11);
     for (Bitboard b = own & ~(white ? northspan(own) : southspan(own)); b; b &= b - 1) {
         const int bit = __builtin_ctzll(b);
-        rear_pawn_row[c][7 - (bit & 7)] = 11 - (bit >> 3);
+        f.rear_row[7 - (bit & 7)] = int8_t(11 - (bit >> 3));
     }
 
     // 2. Wing class: centre pawns, and the wing away from the castled king
@@ -158,7 +180,7 @@ int evalpawns(int colour) {
     const Bitboard centre = own & FILES_DE;
     const Bitboard counted = own & (((castled & (white ? 1 : 4)) ? FILES_ABC : 0) |
                                     ((castled & (white ? 2 : 8)) ? FILES_FGH : 0));
-    Bitboard wing = centre | counted;
+    f.wing = centre | counted;
 
     // Passed: no enemy pawn ahead on the own or a neighbouring file; Black
     // also counts the white pawns beside it on its rank.  A pawn on its
@@ -166,14 +188,15 @@ int evalpawns(int colour) {
     Bitboard stoppers = white ? southspan(enemy) : northspan(enemy);
     stoppers |= sides(stoppers);
     if (!white) stoppers |= sides(enemy);
-    const Bitboard passed = own & (~stoppers | (white ? RANK_1 : RANK_8));
-    const Bitboard blocked = own & ~passed;
+    f.passed = own & (~stoppers | (white ? RANK_1 : RANK_8));
+    const Bitboard blocked = own & ~f.passed;
 
-    // 3. Pawns that are not passed.
-    int result = 0;
-    const Bitboard listed = blocked & wing;
+    // 3. Pawns that are not passed: the table, doubled, isolated and
+    // backward pawns.
+    const Bitboard listed = blocked & f.wing;
     const Bitboard* table_bits = PAWN_TABLE_BITS[c];
-    result += count(listed & table_bits[0]) + 2 * count(listed & table_bits[1]) + 4 * count(listed & table_bits[2]);
+    f.table_sum = int16_t(count(listed & table_bits[0]) + 2 * count(listed & table_bits[1]) +
+                          4 * count(listed & table_bits[2]));
     // Doubled: the rear pawn of a pair (another own pawn ahead on the file).
     const Bitboard doubled = blocked & (white ? southspan(own) : northspan(own));
     // Isolated: no own pawn on a neighbouring file.  Backward: otherwise no
@@ -186,20 +209,58 @@ int evalpawns(int colour) {
     const Bitboard support = white ? (own & ~base) | northspan(own & ~base) | lifted
                                    : (own & ~base) | southspan(own & ~base) | lifted;
     const Bitboard backward = blocked & ~isolated & ~sides(support);
-    const Bitboard weak = doubled | isolated | backward;
-    result -= doubled_pawn * count(doubled) + isolated_pawn * count(isolated) +
-              backward_pawn * count(backward);
-    majority_count[c] += count(counted & ~doubled);
+    f.weak = doubled | isolated | backward;
+    f.doubled = uint8_t(count(doubled));
+    f.isolated = uint8_t(count(isolated));
+    f.backward = uint8_t(count(backward));
+    f.majority = uint8_t(count(counted & ~doubled));
+}
+
+}  // namespace
+
+// Pawn-structure score of `colour` (positive is good for it).  Also fills
+// rear_pawn_row and majority_count and raises both threat records.  Each
+// rule is applied to all pawns at once: the sets below hold the pawns a
+// rule hits, and a rule's weight counts once per pawn of its set.  What
+// depends on the pawns and castlings alone comes from the pawn cache.
+int evalpawns(int colour) {
+    const int c = colour, o = colour ^ 1;
+    const bool white = (c == WHITE);
+    const Bitboard own = pawn_bb[c];
+    if (own == 0) return 0;
+    PawnEntry& entry = pawnentry();
+    PawnFacts& f = entry.facts[c];
+    if (!(entry.filled & (1 << c))) {
+        pawnfacts(c, f);
+        entry.filled |= uint8_t(1 << c);
+    }
+    const Bitboard occupied = occupied_bb[WHITE] | occupied_bb[BLACK];
+    // Forward is north for White, south for Black: `behind` takes the
+    // squares of a set back to the pawns that have them in front.
+    auto behind = [white](Bitboard b) { return white ? south(b) : north(b); };
+
+    // Facts about each pawn: the enemy stands on or attacks its front
+    // square, the enemy attacks it, an own piece protects it.
+    const Bitboard front_hit = own & behind(occupied_bb[o] | attacked_by[o]);
+    const Bitboard attacked = own & attacked_by[o];
+    const Bitboard protected_ = own & attacked_by[c];
+
+    // 1-3. Rear pawns, wing, table, doubled, isolated and backward pawns.
+    for (int file = 0; file < 8; file++) rear_pawn_row[c][file] = f.rear_row[file];
+    const Bitboard centre = own & FILES_DE;
+    Bitboard wing = f.wing;
+    const Bitboard weak = f.weak;
+    int result = f.table_sum - (doubled_pawn * f.doubled + isolated_pawn * f.isolated + backward_pawn * f.backward);
+    majority_count[c] += f.majority;
 
     // 4. Passed pawns: a bonus per rank of advance when protected, central
     // or in the far half; such a pawn joins the wing for step 6.
-    const Bitboard rewarded = passed & (protected_ | centre | (white ? UPPER_HALF : ~UPPER_HALF));
+    const Bitboard rewarded = f.passed & (protected_ | centre | (white ? UPPER_HALF : ~UPPER_HALF));
     for (Bitboard b = rewarded; b; b &= b - 1) {
         const int rank = __builtin_ctzll(b) / 8 + 1;
         result += passed_pawn * (white ? rank - 1 : 8 - rank);
     }
     wing |= rewarded;
-
     // 5. Centre pawns on d4, e4, d5, e5, with the protection of each.
     for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
         result += pawn_in_center + superprotection * attackcount(c, __builtin_ctzll(b));
@@ -216,7 +277,7 @@ int evalpawns(int colour) {
     // the record of whichever side it threatens (c's when attacked, the
     // other colour's when not).
     result -= hanging_pawns * count(attacked);
-    const Bitboard promoting = passed & (white ? RANK_7 : RANK_2) & ~behind(occupied);
+    const Bitboard promoting = f.passed & (white ? RANK_7 : RANK_2) & ~behind(occupied);
     if (attacked) pawnthreats(c, c, attacked, promoting, false);
     if (promoting & ~attacked) pawnthreats(o, c, promoting & ~attacked, promoting, true);
     return result;

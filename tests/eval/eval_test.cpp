@@ -1,6 +1,7 @@
 // The evaluation driver: phases, attack maps, tandems, centre control, the
 // order and sum of the terms, threat records and the threat estimate.
 #include <string>
+#include <vector>
 
 #include "shell/testmode.h"
 #include "tests/eval/fixture.h"
@@ -144,6 +145,19 @@ TEST_F(DriverTest, EvaluationAgreesWithTheAttackMaps) {
                 ASSERT_EQ(attackcount(c, 63 - q), attackers(square_list[q], c)) << fen << " index " << q;
         }
     }
+}
+
+// The score of a position must not depend on what was evaluated before it
+// (the pawn structure facts are cached across evaluations).
+TEST_F(DriverTest, ScoreIndependentOfEarlierEvaluations) {
+    std::vector<std::string> fens;
+    for (const char* fen : order_suite) {
+        fens.push_back(fen);
+        fens.push_back(mirror(fen));
+    }
+    std::vector<int> forward;
+    for (const std::string& fen : fens) forward.push_back(prepare(fen.c_str()));
+    for (size_t i = fens.size(); i-- > 0;) EXPECT_EQ(prepare(fens[i].c_str()), forward[i]) << fens[i];
 }
 
 // Change of the score (White to move) when a weight is set to 0.
