@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -28,9 +29,23 @@ void write_file(const std::string& path, const std::string& content) {
 }
 
 std::string make_work_dir(const std::string& name, bool with_options, bool with_keys) {
-    std::string dir = std::string(TARVO_TEST_DIR) + "/work-" + name;
+    // One directory per test process: the test runner may run two tests of
+    // the same suite at once, and each empties its directory first.
+    std::string dir = std::string(TARVO_TEST_DIR) + "/work-" + name + "-" + std::to_string(getpid());
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) std::abort();
+    // Removed again when the test process ends (not when a child forked
+    // by a test exits).
+    static std::vector<std::string> made;
+    static pid_t owner = 0;
+    if (made.empty()) {
+        owner = getpid();
+        std::atexit([] {
+            if (getpid() != owner) return;
+            for (const std::string& d : made) std::system(("rm -rf '" + d + "'").c_str());
+        });
+    }
+    made.push_back(dir);
     if (with_options) write_file(dir + "/option.ini", read_file(std::string(TARVO_TEST_DIR) + "/option.ini"));
     if (with_keys) write_file(dir + "/zobrist.dat", read_file(std::string(TARVO_TEST_DIR) + "/zobrist.dat"));
     return dir;

@@ -25,8 +25,9 @@ EngineRun run_engine(const std::string& input, const std::string& dir = "", int 
 // pipes on its standard input and output; returns its process id.
 pid_t spawn_engine(const std::string& dir, int* to_engine, int* from_engine);
 
-// A fresh empty directory under the test directory; copies option.ini and
-// zobrist.dat into it when asked.
+// A fresh empty directory under the test directory, of this process alone
+// and removed when it ends; copies option.ini and zobrist.dat into it when
+// asked.
 std::string make_work_dir(const std::string& name, bool with_options, bool with_keys);
 
 // Whole content of a file ("" when missing).
