@@ -1,5 +1,7 @@
 // Pawn structure: doubled, isolated, backward, fixed and passed pawns, centre
 // pawns and their protection, attacked pawns, and the majority wing.
+#include <cstring>
+
 #include "board/tables.h"
 #include "config/options.h"
 #include "eval/eval.h"
@@ -133,7 +135,7 @@ struct PawnFacts {
     int16_t table_sum; // pawn_square_table over the wing pawns that are not passed
     uint8_t doubled, isolated, backward;  // pawns of each kind
     uint8_t majority;  // wing pawns away from the castled king, doubled ones left out
-    int8_t rear_row[8];  // rear_pawn_row of each file
+    int rear_row[8];   // rear_pawn_row of each file
 };
 
 struct PawnEntry {
@@ -169,10 +171,10 @@ void pawnfacts(int c, PawnFacts& f) {
 
     // 1. Rearmost pawn of each file (no own pawn behind it), for the king
     // shelter; a file without a pawn keeps its starting row.
-    for (int file = 0; file < 8; file++) f.rear_row[file] = int8_t(white ? 4 : 11);
+    for (int file = 0; file < 8; file++) f.rear_row[file] = white ? 4 : 11;
     for (Bitboard b = own & ~(white ? northspan(own) : southspan(own)); b; b &= b - 1) {
         const int bit = __builtin_ctzll(b);
-        f.rear_row[7 - (bit & 7)] = int8_t(11 - (bit >> 3));
+        f.rear_row[7 - (bit & 7)] = 11 - (bit >> 3);
     }
 
     // 2. Wing class: centre pawns, and the wing away from the castled king
@@ -246,7 +248,7 @@ int evalpawns(int colour) {
     const Bitboard protected_ = own & attacked_by[c];
 
     // 1-3. Rear pawns, wing, table, doubled, isolated and backward pawns.
-    for (int file = 0; file < 8; file++) rear_pawn_row[c][file] = f.rear_row[file];
+    memcpy(rear_pawn_row[c], f.rear_row, sizeof f.rear_row);
     const Bitboard centre = own & FILES_DE;
     Bitboard wing = f.wing;
     const Bitboard weak = f.weak;
