@@ -34,8 +34,12 @@ fairymax=$(command -v fairymax || echo /usr/games/fairymax)
 
 # The engine, built when missing.
 if [ ! -x "$build/tarvo" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target tarvo -j2
+  if [ "$build" = "$root/build" ]; then
+    "$root/scripts/build.sh" --target tarvo
+  else
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" --target tarvo -j2
+  fi
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvo-match.XXXXXX")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the engine and runs every test twice: in the optimised build, and in
+# Builds the engine and runs every test twice: in the optimised build (the one
+# scripts/play.sh runs, made with a profile by scripts/build.sh), and in
 # a build with AddressSanitizer, UndefinedBehaviorSanitizer and the
 # position-invariant checks, which fails on any report.
 set -euo pipefail
@@ -7,8 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs"
+scripts/build.sh
 ctest --test-dir build --output-on-failure -j2 --timeout 900
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DTARVO_SANITIZE=ON -DTARVO_CHECKS=ON >/dev/null

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the optimised engine (and whatever else is asked for: the arguments
+# go to "cmake --build") in build/, with profile-guided optimisation: an
+# instrumented engine is built first and plays the testing mode's bench
+# once, then the build is redone with that profile.  The profile is made
+# again when a source file is newer than it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+profile=build/pgo-data
+stamp=$profile/complete
+
+stale() {
+  [ ! -f "$stamp" ] && return 0
+  [ -n "$(find . -path ./build -prune -o -path './build-*' -prune -o \
+            \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$stamp" -print | head -n 1)" ]
+}
+
+if stale; then
+  rm -rf "$profile"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_PGO=generate >/dev/null
+  cmake --build build --target tarvo -j"$jobs" >/dev/null
+  train=$(mktemp -d)
+  cp option.ini "$train/"
+  cp tests/fixtures/zobrist.dat "$train/"
+  (cd "$train" && printf 'test\nbench\nquit\nquit\n' | "$OLDPWD/build/tarvo" >/dev/null)
+  rm -rf "$train"
+  touch "$stamp"
+fi
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_PGO=use >/dev/null
+cmake --build build -j"$jobs" "$@"
