@@ -76,16 +76,17 @@ int quiesce(int alpha, int beta, int qdepth) {
             }
         }
     }
-    // Step 4: check and pin records for makemove's legality test.
-    checkcondition();
     // Step 9: the captures, best capture score first.
     gencaptures();
     const int start = move_end[ply - 1];
     const int end = move_end[ply];
     // The cache entries of the first captures' positions are asked for
-    // while the list is sorted; the later ones one capture ahead.
+    // while the check records are taken and the list is sorted; the later
+    // ones one capture ahead.
     constexpr int EARLY = 4;
     for (int i = start; i < end && i < start + EARLY; i++) prefetchchildcache(move_stack[i].move);
+    // Step 4: check and pin records for makemove's legality test.
+    checkcondition();
     sortcaptures(start, end);
     // Step 10: search each capture.
     for (int i = start; i < end; i++) {
