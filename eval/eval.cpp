@@ -67,11 +67,7 @@ constexpr int KING_DF[8] = {1, 1, 1, 0, -1, -1, -1, 0}, KING_DR[8] = {1, 0, -1, 
 constexpr StepTable KNIGHT_TARGETS = steptable(KNIGHT_DF, KNIGHT_DR);
 constexpr StepTable KING_TARGETS = steptable(KING_DF, KING_DR);
 
-// Centre control counts the attacks on c3..f6, weighted for White:
-//   rank 6:  c 2  d 2  e 2  f 2
-//   rank 5:  c 2  d 4  e 4  f 2
-//   rank 4:  c 1  d 3  e 3  f 1
-//   rank 3:  c 1  d 1  e 1  f 1
+// Centre control counts the attacks on c3..f6, weighted for White as below,
 // and for Black the same with the ranks mirrored (rank 3 weighs 2 ...).
 // An attack set's weighted count is read off three masks, one per bit of
 // the weight: (weights 1 and 3), (2 and 3), (4).
@@ -89,28 +85,20 @@ constexpr CentreWeights WHITE_CENTRE = {{
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 //  a  b  c  d  e  f  g  h
 }};
-constexpr CentreWeights BLACK_CENTRE = {{
-    0, 0, 0, 0, 0, 0, 0, 0,  // 8
-    0, 0, 0, 0, 0, 0, 0, 0,  // 7
-    0, 0, 1, 1, 1, 1, 0, 0,  // 6
-    0, 0, 1, 3, 3, 1, 0, 0,  // 5
-    0, 0, 2, 4, 4, 2, 0, 0,  // 4
-    0, 0, 2, 2, 2, 2, 0, 0,  // 3
-    0, 0, 0, 0, 0, 0, 0, 0,  // 2
-    0, 0, 0, 0, 0, 0, 0, 0,  // 1
-//  a  b  c  d  e  f  g  h
-}};
 
-// The squares (index q owns bit 63 - q) whose weight has bit `k` set.
-constexpr Bitboard weightbit(const CentreWeights& w, int k) {
+// The squares (index q owns bit 63 - q) whose weight has bit `k` set, for
+// White, or for Black with the ranks mirrored.
+constexpr Bitboard weightbit(int colour, int k) {
     Bitboard b = 0;
-    for (int q = 0; q < 64; q++)
-        if (w.weight[q] & (1 << k)) b |= Bitboard(1) << (63 - q);
+    for (int q = 0; q < 64; q++) {
+        const int r = colour == WHITE ? q : (7 - q / 8) * 8 + q % 8;
+        if (WHITE_CENTRE.weight[r] & (1 << k)) b |= Bitboard(1) << (63 - q);
+    }
     return b;
 }
 constexpr Bitboard CENTRE_BITS[2][3] = {
-    {weightbit(BLACK_CENTRE, 0), weightbit(BLACK_CENTRE, 1), weightbit(BLACK_CENTRE, 2)},
-    {weightbit(WHITE_CENTRE, 0), weightbit(WHITE_CENTRE, 1), weightbit(WHITE_CENTRE, 2)},
+    {weightbit(BLACK, 0), weightbit(BLACK, 1), weightbit(BLACK, 2)},
+    {weightbit(WHITE, 0), weightbit(WHITE, 1), weightbit(WHITE, 2)},
 };
 
 // Weighted count of the centre squares in the attack set `a` of `colour`.
