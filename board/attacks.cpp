@@ -40,9 +40,6 @@ constexpr ReachTable reachtable() {
 }
 constexpr ReachTable REACH = reachtable();
 
-// Mailbox square of bitboard bit `bit`.
-inline int bitsquare(int bit) { return square_list[63 - bit]; }
-
 }  // namespace
 
 // 1 when a piece of colour c (pawns excluded) attacks target t.
@@ -102,10 +99,8 @@ void checkcondition() {
 
     // Step 1: enemy pieces in slot order (only those on a square that can
     // reach the king).  The scan stops at the first checking piece.
-    unsigned slots = 0;
-    for (Bitboard b = occupied_bb[xside] & ~pawn_bb[xside] & REACH.from[k]; b; b &= b - 1)
-        slots |= 1u << (board[bitsquare(__builtin_ctzll(b))].slot & 15);
-    for (; slots; slots &= slots - 1) {
+    for (unsigned slots = slotsof(occupied_bb[xside] & ~pawn_bb[xside] & REACH.from[k]); slots;
+         slots &= slots - 1) {
         const int i = __builtin_ctz(slots);
         int o = list[i].square;
         int kind = attack_kind[board[o].piece];

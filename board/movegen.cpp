@@ -133,21 +133,14 @@ inline void genenpassant(MoveEntry*& out) {
 }
 
 // The slots of side worth visiting for captures: every piece but a pawn,
-// and the pawns with an enemy piece on a capture square or on the last rank
-// but one (a8 is bit 63, a rank is one byte with the h-file in bit 0).
+// and the pawns with an enemy piece on a capture square (the squares from
+// which an enemy pawn would attack the enemy pieces) or on the last rank
+// but one.
 inline unsigned captureslots() {
-    constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
     const Bitboard pawns = pawn_bb[side], enemies = occupied_bb[xside];
-    Bitboard pawn_targets;
-    if (side == WHITE) {
-        pawn_targets = ((enemies & ~FILE_H) >> 9) | ((enemies & ~FILE_A) >> 7) | (0xFFull << 48);
-    } else {
-        pawn_targets = ((enemies & ~FILE_A) << 9) | ((enemies & ~FILE_H) << 7) | (0xFFull << 8);
-    }
-    unsigned slots = 0;
-    for (Bitboard b = (occupied_bb[side] & ~pawns) | (pawns & pawn_targets); b; b &= b - 1)
-        slots |= 1u << (board[square_list[63 - __builtin_ctzll(b)]].slot & 15);
-    return slots;
+    const Bitboard last_but_one = side == WHITE ? 0xFFull << 48 : 0xFFull << 8;
+    const Bitboard takers = pawnattackswest(xside, enemies) | pawnattackseast(xside, enemies) | last_but_one;
+    return slotsof((occupied_bb[side] & ~pawns) | (pawns & takers));
 }
 
 // The list of side at the current ply: every pseudo-legal move (`all`) or

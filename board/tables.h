@@ -60,5 +60,30 @@ extern Bitboard pawn_attack_span[2][256];
 extern const int knight_reach[64];
 extern const int bishop_reach[64];
 
+// ---- Bitboard helpers ----
+
+// The a- and h-files (a rank is one byte, the h-file bit 0).
+constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
+
+// Mailbox square of bitboard bit `bit`.
+inline int bitsquare(int bit) { return square_list[63 - bit]; }
+
+// The squares that pawns of `colour` standing on `pawns` attack towards the
+// a-file and towards the h-file, whatever stands there.  A step towards the
+// a-file is one bit up, towards the h-file one bit down.
+inline Bitboard pawnattackswest(int colour, Bitboard pawns) {
+    return (colour == WHITE ? pawns << 9 : pawns >> 7) & ~FILE_H;
+}
+inline Bitboard pawnattackseast(int colour, Bitboard pawns) {
+    return (colour == WHITE ? pawns << 7 : pawns >> 9) & ~FILE_A;
+}
+
+// The piece-list slots of the pieces standing on the squares of `set`.
+inline unsigned slotsof(Bitboard set) {
+    unsigned slots = 0;
+    for (; set; set &= set - 1) slots |= 1u << (board[bitsquare(__builtin_ctzll(set))].slot & 15);
+    return slots;
+}
+
 // Builds the computed tables; needs the options (mobility limits).
 void inittables();

@@ -335,10 +335,8 @@ void attacksets(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
     const Bitboard occ_flipped = __builtin_bswap64(occ);
     const Bitboard pawns = pawn_bb[colour];
-    // a8 is bit 63 and a rank one byte with the h-file in bit 0: a step
-    // towards the a-file is one bit up, towards the h-file one bit down.
-    const Bitboard west = (colour == WHITE ? (pawns << 9) & ~FILE_H : (pawns >> 7) & ~FILE_H) & occ;
-    const Bitboard east = (colour == WHITE ? (pawns << 7) & ~FILE_A : (pawns >> 9) & ~FILE_A) & occ;
+    const Bitboard west = pawnattackswest(colour, pawns) & occ;
+    const Bitboard east = pawnattackseast(colour, pawns) & occ;
     Bitboard p0 = west ^ east, p1 = west & east, p2 = 0, p3 = 0, p4 = 0;
     Bitboard* att = slot_attacks[colour];
     unsigned slots = 0;
@@ -346,7 +344,7 @@ void attacksets(int colour) {
     Bitboard king = 0;
     for (Bitboard b = occupied_bb[colour] & ~pawns; b; b &= b - 1) {
         const int bit = __builtin_ctzll(b);
-        const int s = square_list[63 - bit];
+        const int s = bitsquare(bit);
         const int i = board[s].slot & 15;
         const Bitboard a = pieceattacks(colour, s, bit, board[s].piece, occ, occ_flipped);
         att[i] = a;

@@ -81,8 +81,6 @@ inline Bitboard files(Bitboard b) { return b | northspan(b) | southspan(b); }
 // Number of pawns in a set.
 inline int count(Bitboard b) { return popcount64(b); }
 
-// Square of bitboard bit `bit`.
-inline int bitsquare(int bit) { return square_list[63 - bit]; }
 
 // Applies the threat update of one pawn on s: a promoting pawn offers the
 // queen, any other the pawn (or nothing when only promotions count).
@@ -107,15 +105,7 @@ void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool q
         // Only the pawn weight is offered, and only the first pawn in slot
         // order can take it.
         if (queen_only || threat[colour].value >= pawn) return;
-        int first = 0, first_slot = 16;
-        for (Bitboard b = set; b; b &= b - 1) {
-            const int s = bitsquare(__builtin_ctzll(b));
-            if (board[s].slot < first_slot) {
-                first_slot = board[s].slot;
-                first = s;
-            }
-        }
-        raisethreat(colour, pawn, first);
+        raisethreat(colour, pawn, piece_list[owner][__builtin_ctz(slotsof(set))].square);
         return;
     }
     for (int i = first_pawn_slot[owner]; i < 16; i++) {

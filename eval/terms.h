@@ -16,7 +16,6 @@ extern Bitboard covered_by[2];  // union over slots 1..15 (all but the king)
 
 // Bitboard steps (a8 is bit 63, h1 bit 0; a rank is one byte, the h-file
 // bit 0): one rank towards rank 8 / rank 1, and the two side neighbours.
-constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
 inline Bitboard north(Bitboard b) { return b << 8; }
 inline Bitboard south(Bitboard b) { return b >> 8; }
 inline Bitboard sides(Bitboard b) { return ((b >> 1) & ~FILE_A) | ((b << 1) & ~FILE_H); }

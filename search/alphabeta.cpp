@@ -112,12 +112,10 @@ int search(int alpha, int beta, int depth) {
     // second one, which may mean generating the moves.
     const bool lookahead = new_depth == 0 && null_window;
     Move following = 0;
-    bool first = true;
-    for (Move m = nextmove(hash_hit, bucket, slot); m != 0;
-         m = lookahead ? following : nextmove(hash_hit, bucket, slot)) {
+    Move m = nextmove(hash_hit, bucket, slot);
+    if (lookahead && m != 0) prefetchchildcache(m);
+    for (; m != 0; m = lookahead ? following : nextmove(hash_hit, bucket, slot)) {
         if (lookahead) {
-            if (first) prefetchchildcache(m);
-            first = false;
             following = nextmove(hash_hit, bucket, slot);
             if (following != 0) prefetchchildcache(following);
         }
