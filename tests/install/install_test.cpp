@@ -99,7 +99,7 @@ Child start(const std::vector<std::string>& argv, const Start& how) {
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        execv(args[0], args.data());
+        execvp(args[0], args.data());
         _exit(127);
     }
     close(in[0]);
@@ -359,6 +359,24 @@ TEST_P(Installed, SecondStartReusesTheKeysAndKeepsTheUsersOptionFile) {
     EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), edited);
 }
 
+// A user's copy from before an upgrade that lacks keys of the shipped
+// file: the engine still starts, and standard error names the keys that
+// will read as 0.
+TEST_P(Installed, WarnsOfKeysMissingFromTheUsersCopy) {
+    Start s = fresh();
+    std::string options;
+    for (const std::string& l : lines_of(shipped_options()))
+        if (l.rfind("tandem=", 0) != 0 && l.rfind("center_control=", 0) != 0) options += l + "\n";
+    shell("mkdir -p '" + user_dir(s) + "'");
+    write_file(user_dir(s) + "/option.ini", options);
+    Result r = run({command}, s, "quit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Tarvo> "), std::string::npos) << "the engine did not start";
+    EXPECT_EQ(r.err, "tarvo: warning: " + user_dir(s) + "/option.ini has no tandem center_control; those read as 0 " +
+                         "(the shipped values are in " + root + "/usr/share/games/tarvo/option.ini)\n");
+    EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), options);
+}
+
 // A working directory that holds option.ini is used as it is, and the home
 // directory is left alone.
 TEST_P(Installed, RunsInAWorkingDirectoryThatHoldsOptionIni) {
@@ -513,8 +531,8 @@ TEST_P(Installed, ManualPageNamesEveryOptionWithItsShippedValue) {
     if (shell("command -v man >/dev/null") != 0) GTEST_SKIP() << "man is not installed";
     Start s = fresh();
     s.env["MANWIDTH"] = "200";
-    s.env["MAN_KEEP_FORMATTING"] = "";
-    Result r = run({"/bin/sh", "-c", "exec man --warnings -l '" + page + "' | col -b"}, s, "");
+    s.env["MAN_KEEP_FORMATTING"] = "";  // plain text into a pipe
+    Result r = run({"man", "--warnings", "-l", page}, s, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "") << "warnings while rendering";
     ASSERT_NE(r.out.find("TARVO(6)"), std::string::npos) << r.out;
