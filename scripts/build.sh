@@ -37,6 +37,6 @@ else
 fi
 say "configuring the optimised build in build/"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_PGO=use >/dev/null
-say "building with the profile${*:+: $*}"
+say "building with the profile: cmake --build build${*:+ $*}"
 cmake --build build -j"$jobs" "$@"
 say "done"
