@@ -64,13 +64,13 @@ if(TARVO_GZIP)
   add_custom_command(OUTPUT ${tarvo_out}/changelog.gz
     COMMAND ${TARVO_GZIP} -9nc ${tarvo_pack}/changelog > ${tarvo_out}/changelog.gz
     DEPENDS ${tarvo_pack}/changelog VERBATIM)
-  add_custom_target(tarvo_docs ALL DEPENDS ${tarvo_out}/tarvo.6.gz ${tarvo_out}/changelog.gz)
   set(tarvo_man ${tarvo_out}/tarvo.6.gz)
   set(tarvo_changelog ${tarvo_out}/changelog.gz)
 else()
   set(tarvo_man ${tarvo_out}/tarvo.6)
   set(tarvo_changelog ${tarvo_pack}/changelog)
 endif()
+add_custom_target(tarvo_docs ALL DEPENDS ${tarvo_man} ${tarvo_changelog})
 
 install(TARGETS tarvo RUNTIME DESTINATION ${tarvo_enginedir})
 install(PROGRAMS ${tarvo_out}/tarvo DESTINATION ${tarvo_gamesdir})
