@@ -3,12 +3,15 @@
 # go to "cmake --build") in build/, with profile-guided optimisation: an
 # instrumented engine is built first and plays the testing mode's bench
 # once, then the build is redone with that profile.  The profile is made
-# again when a source file is newer than it.
+# again when a source file is newer than it.  Each step is announced on
+# standard error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 profile=build/pgo-data
 stamp=$profile/complete
+
+say() { printf 'build: %s\n' "$*" >&2; }
 
 stale() {
   [ ! -f "$stamp" ] && return 0
@@ -17,15 +20,23 @@ stale() {
 }
 
 if stale; then
+  say "configuring the instrumented engine in build/ (a source is newer than the profile)"
   rm -rf "$profile"
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_PGO=generate >/dev/null
+  say "building the instrumented engine"
   cmake --build build --target tarvo -j"$jobs" >/dev/null
+  say "profiling: the instrumented engine plays the testing mode's bench"
   train=$(mktemp -d)
   cp option.ini "$train/"
   cp tests/fixtures/zobrist.dat "$train/"
   (cd "$train" && printf 'test\nbench\nquit\nquit\n' | "$OLDPWD/build/tarvo" >/dev/null)
   rm -rf "$train"
   touch "$stamp"
+else
+  say "the profile in $profile is up to date"
 fi
+say "configuring the optimised build in build/"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_PGO=use >/dev/null
+say "building with the profile: cmake --build build${*:+ $*}"
 cmake --build build -j"$jobs" "$@"
+say "done"

@@ -1,0 +1,106 @@
+# Installation in Debian's places under any prefix (DESTDIR works), and the
+# Debian package made from it by "cpack -G DEB".
+#
+#   games/tarvo                          the command (a launcher, see tarvo.sh.in)
+#   libexec/tarvo/tarvo                  the engine
+#   share/games/tarvo/option.ini         the shipped option file
+#   share/man/man6/tarvo.6.gz            the manual page
+#   share/games/plugins/xboard/tarvo.eng the xboard engine plugin
+#   share/games/plugins/logos/tarvo.png  its logo
+#   share/doc/tarvo/                     copyright, changelog.gz, engines.conf
+include(GNUInstallDirs)
+
+set(TARVO_INSTALL_GAMESDIR "games" CACHE STRING "Where the tarvo command goes, under the prefix (Debian: games)")
+
+set(tarvo_pack ${PROJECT_SOURCE_DIR}/packaging)
+set(tarvo_out ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${tarvo_out})
+
+# The version: the engine's own text ("3.0 QZ") as a Debian version (3.0+qz).
+file(STRINGS ${PROJECT_SOURCE_DIR}/shell/console.h tarvo_version_line REGEX "VERSION = \"[^\"]+\"")
+string(REGEX REPLACE ".*VERSION = \"([^\"]+)\".*" "\\1" TARVO_VERSION_TEXT "${tarvo_version_line}")
+string(TOLOWER "${TARVO_VERSION_TEXT}" tarvo_version)
+string(REGEX REPLACE "[ ]+" "+" TARVO_PACKAGE_VERSION "${tarvo_version}")
+
+# Where the launcher finds the engine and the shipped option file: paths
+# relative to its own, so that a staged tree (DESTDIR, an unpacked package)
+# works as well as the installed one.
+set(tarvo_gamesdir ${TARVO_INSTALL_GAMESDIR})
+set(tarvo_enginedir ${CMAKE_INSTALL_LIBEXECDIR}/tarvo)
+set(tarvo_datadir ${CMAKE_INSTALL_DATADIR}/games/tarvo)
+foreach(d gamesdir enginedir datadir)
+  if(IS_ABSOLUTE "${tarvo_${d}}")
+    set(tarvo_full_${d} "${tarvo_${d}}")
+  else()
+    set(tarvo_full_${d} "/prefix/${tarvo_${d}}")
+  endif()
+endforeach()
+file(RELATIVE_PATH tarvo_to_enginedir ${tarvo_full_gamesdir} ${tarvo_full_enginedir})
+file(RELATIVE_PATH TARVO_TO_DATA ${tarvo_full_gamesdir} ${tarvo_full_datadir})
+set(TARVO_TO_ENGINE ${tarvo_to_enginedir}/tarvo)
+configure_file(${tarvo_pack}/tarvo.sh.in ${tarvo_out}/tarvo @ONLY)
+
+# The manual page carries the shipped value of every option: they are read
+# from option.ini here, so the page never disagrees with the file.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/option.ini ${PROJECT_SOURCE_DIR}/shell/console.h)
+file(STRINGS ${PROJECT_SOURCE_DIR}/option.ini tarvo_option_lines REGEX "^[ \t]*[A-Za-z_]+[ \t]*=")
+foreach(line IN LISTS tarvo_option_lines)
+  string(REGEX REPLACE "^[ \t]*([A-Za-z_]+)[ \t]*=[ \t]*([^; \t]*).*" "\\1;\\2" pair "${line}")
+  list(GET pair 0 key)
+  list(GET pair 1 value)
+  string(TOLOWER "${key}" key)
+  set(TARVO_OPTION_${key} "${value}")
+endforeach()
+configure_file(${tarvo_pack}/tarvo.6.in ${tarvo_out}/tarvo.6 @ONLY)
+
+# Debian keeps manual pages and changelogs compressed (gzip -9n: no name or
+# time stamp, so the same sources give the same bytes).
+find_program(TARVO_GZIP gzip)
+if(TARVO_GZIP)
+  add_custom_command(OUTPUT ${tarvo_out}/tarvo.6.gz
+    COMMAND ${TARVO_GZIP} -9nc ${tarvo_out}/tarvo.6 > ${tarvo_out}/tarvo.6.gz
+    DEPENDS ${tarvo_out}/tarvo.6 VERBATIM)
+  add_custom_command(OUTPUT ${tarvo_out}/changelog.gz
+    COMMAND ${TARVO_GZIP} -9nc ${tarvo_pack}/changelog > ${tarvo_out}/changelog.gz
+    DEPENDS ${tarvo_pack}/changelog VERBATIM)
+  set(tarvo_man ${tarvo_out}/tarvo.6.gz)
+  set(tarvo_changelog ${tarvo_out}/changelog.gz)
+else()
+  set(tarvo_man ${tarvo_out}/tarvo.6)
+  set(tarvo_changelog ${tarvo_pack}/changelog)
+endif()
+add_custom_target(tarvo_docs ALL DEPENDS ${tarvo_man} ${tarvo_changelog})
+
+install(TARGETS tarvo RUNTIME DESTINATION ${tarvo_enginedir})
+install(PROGRAMS ${tarvo_out}/tarvo DESTINATION ${tarvo_gamesdir})
+install(FILES ${PROJECT_SOURCE_DIR}/option.ini DESTINATION ${tarvo_datadir})
+install(FILES ${tarvo_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${tarvo_pack}/tarvo.eng DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard)
+install(FILES ${tarvo_pack}/tarvo.png DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/logos)
+install(FILES ${tarvo_pack}/copyright ${tarvo_pack}/engines.conf DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${tarvo_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME changelog.gz)
+
+# The Debian package: tarvo_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvo)
+set(CPACK_PACKAGE_VERSION ${TARVO_PACKAGE_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tarvo developers")
+set(CPACK_PACKAGE_CONTACT "The Tarvo developers <tarvo@example.org>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xboard | pychess | gnome-chess")
+set(CPACK_DEBIAN_PACKAGE_ENHANCES "xboard, pychess, gnome-chess")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard-protocol interfaces")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tarvo plays chess for a graphical interface such as XBoard, PyChess or
+GNOME Chess over the xboard protocol (CECP), and has a small console with
+a testing mode for its own diagnostics: move counts, move-generator
+speed, a search benchmark and a node-count suite.
+.
+Every tunable number comes from option.ini; the command tarvo keeps a
+copy of it for each user in ~/.local/share/tarvo.")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
