@@ -277,8 +277,15 @@ static void takeback(int n, const char* word) {
                word);
         return;
     }
-    ply = 0;
-    for (int i = 0; i < n; i++) unmakemove();
+    for (int i = 0; i < n; i++) {
+        // unmakemove takes the side not to move for the mover; after
+        // "white" or "black" handed the move over that is no longer so.
+        const int mover = board[move_to(undo_stack[history_len - 1].move)].colour;
+        side = mover ^ 1;
+        xside = mover;
+        ply = 1;
+        unmakemove();
+    }
     ply = 0;
     forgetponder();
     if (engine_side == -2) engine_side = saved_engine_side;

@@ -123,6 +123,19 @@ TEST_F(XboardGuiWords, UndoAndRemoveRestoreEverything) {
     EXPECT_EQ(run("undo\n"), "Error (no move to take back): undo\n");
     EXPECT_TRUE(Snapshot::take() == start);
 
+    // A move handed over with "white" or "black" is still taken back whole.
+    run("new\nforce\ne2e4\ne7e5\n");
+    const Snapshot after_e4 = Snapshot::take();
+    run("g1f3\nwhite\n");
+    EXPECT_EQ(side, WHITE);
+    EXPECT_EQ(run("undo\n"), "");
+    EXPECT_TRUE(Snapshot::take() == after_e4);
+    EXPECT_TRUE(positionok()) << position_fault;
+    run("black\n");
+    EXPECT_EQ(run("remove\n"), "");
+    EXPECT_TRUE(Snapshot::take() == start);
+    EXPECT_TRUE(positionok()) << position_fault;
+
     // A set-up position starts a history of its own.
     run("setboard 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\ne2e4\n");
     EXPECT_EQ(run("remove\n"), "Error (fewer than two moves to take back): remove\n");
