@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "config/options.h"
 #include "position/position.h"
@@ -14,22 +15,44 @@
 EvalCacheEntry* eval_cache = nullptr;
 uint32_t eval_cache_mask = 0;
 
+// Most entries the cache may have: 2^28 (2 GB), and no more than the
+// machine's memory holds.
+static uint32_t cachelimit() {
+    uint64_t limit = uint64_t(1) << 28;
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0) {
+        const uint64_t fit = uint64_t(pages) * uint64_t(page) / sizeof(EvalCacheEntry);
+        if (fit < limit) limit = fit;
+    }
+    return uint32_t(limit);
+}
+
 // Allocates evaluation_cache_size entries, rounded to the nearer power of two
-// (the lower one on a tie; 0 becomes 1) with a message, and clears them.
-// On failure the cache stays off (eval_cache nullptr).  A table allocated
-// before is released first.
+// (the lower one on a tie) with a message, and clears them.  A size that is
+// not positive, or more entries than cachelimit allows, turns the cache off
+// with a line that says so; on a failed allocation the cache stays off too
+// (eval_cache nullptr).  A table allocated before is released first.
 void alloccache() {
     freecache();
+    eval_cache_mask = 0;
+    if (evaluation_cache_size <= 0) {
+        printf("Evaluation cache size %d is not positive: the evaluation cache is off\n", evaluation_cache_size);
+        evaluation_cache_size = 0;
+        return;
+    }
     uint32_t n = uint32_t(evaluation_cache_size);
-    if (n == 0 || (n & (n - 1)) != 0) {
-        if (n == 0) {
-            n = 1;
-        } else {
-            uint32_t lower = 1u << 31;
-            while (lower > n) lower >>= 1;
-            uint32_t upper = (lower == 1u << 31) ? lower : lower << 1;
-            n = ((upper - lower) / 2 < n - lower) ? upper : lower;
-        }
+    const uint32_t limit = cachelimit();
+    if (n > limit) {
+        printf("Evaluation cache size %u is more than the %u entries it can have here: the evaluation cache is off\n",
+               n, limit);
+        evaluation_cache_size = 0;
+        return;
+    }
+    if ((n & (n - 1)) != 0) {
+        uint32_t lower = 1u << 30;
+        while (lower > n) lower >>= 1;
+        const uint32_t upper = lower << 1;
+        n = ((upper - lower) / 2 < n - lower && upper <= limit) ? upper : lower;
         printf("Eval cache size is not a power of two; %u is near your request and it is a power of two\n", n);
         evaluation_cache_size = int(n);
     }

@@ -137,13 +137,78 @@ static int fenfits() {
     return 1;
 }
 
+// 1 when a piece of colour `by` on the scratch board attacks position t
+// (0 = a8 .. 63 = h1).  Works on fen_piece and fen_colour alone, so that a
+// record can be judged before the position is touched.
+static int fenattacked(int t, int by) {
+    const int tr = t / 8, tf = t % 8;  // row 0 is rank 8
+    auto at = [](int r, int f, int code, int c) {
+        return r >= 0 && r < 8 && f >= 0 && f < 8 && fen_piece[r * 8 + f] == code && fen_colour[r * 8 + f] == c;
+    };
+    // A white pawn captures towards rank 8, so it stands one row below.
+    const int pr = by == WHITE ? tr + 1 : tr - 1;
+    const int pawn = by == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    if (at(pr, tf - 1, pawn, by) || at(pr, tf + 1, pawn, by)) return 1;
+    static const int leaps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+    static const int steps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const auto& l : leaps)
+        if (at(tr + l[0], tf + l[1], KNIGHT, by)) return 1;
+    for (int d = 0; d < 8; d++) {
+        const int dr = steps[d][0], df = steps[d][1];
+        if (at(tr + dr, tf + df, KING, by)) return 1;
+        const int slider = d < 4 ? ROOK : BISHOP;
+        for (int r = tr + dr, f = tf + df; r >= 0 && r < 8 && f >= 0 && f < 8; r += dr, f += df) {
+            const int i = r * 8 + f;
+            if (fen_piece[i] == 0) continue;
+            if (fen_colour[i] == by && (fen_piece[i] == slider || fen_piece[i] == QUEEN)) return 1;
+            break;
+        }
+    }
+    return 0;
+}
+
+// Refuses what cannot arise in a game: a pawn on the first or last rank, or
+// the side that has just moved still in check.  Returns 1 when the scratch
+// values describe a playable position.
+static int fenplayable() {
+    for (int i = 0; i < 64; i++)
+        if ((i < 8 || i >= 56) && (fen_piece[i] == WHITE_PAWN || fen_piece[i] == BLACK_PAWN)) {
+            fen_error = fen_piece[i] == WHITE_PAWN ? "white pawn on the first or last rank"
+                                                   : "black pawn on the first or last rank";
+            return 0;
+        }
+    const int moved = fen_side ^ 1;
+    for (int i = 0; i < 64; i++)
+        if (fen_piece[i] == KING && fen_colour[i] == moved && fenattacked(i, fen_side)) {
+            fen_error = moved == WHITE ? "white king in check with black to move"
+                                       : "black king in check with white to move";
+            return 0;
+        }
+    return 1;
+}
+
+static void buildposition();
+
 // Rebuilds the whole position (except ply, history_len, fifty_count and
 // nodes) from the record.  Returns 1 when the position was set up, 0 when
 // the record was refused (fen_error says why; the previous position stays).
 int setupfen(const char* record) {
     parsefen(record);
     if (fen_error || !fenfits()) return 0;
+    buildposition();
+    return 1;
+}
 
+// setupfen for a game: also refuses the records that no game can reach.
+int setupgamefen(const char* record) {
+    parsefen(record);
+    if (fen_error || !fenfits() || !fenplayable()) return 0;
+    buildposition();
+    return 1;
+}
+
+// The whole position from the scratch values of an accepted record.
+static void buildposition() {
     side = fen_side;
     xside = side ^ 1;
 
@@ -246,7 +311,6 @@ int setupfen(const char* record) {
             if (code == pawn_code) pawn_bb[c] |= square_bit[s];
         }
     }
-    return 1;
 }
 
 // setupfen of the initial position.

@@ -27,6 +27,20 @@ static int haslegalmove() {
     return 0;
 }
 
+// 1 when the side to move has no legal move (mate or stalemate); with
+// announce = 1 the result line is printed as well.  Leaves ply at 0.
+int checknomove(int announce) {
+    ply = 0;
+    if (haslegalmove()) return 0;
+    if (announce) {
+        if (in_check[side][0])
+            fputs(side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n", stdout);
+        else
+            fputs("1/2-1/2 {Stalemate}\n", stdout);
+    }
+    return 1;
+}
+
 // 1 when the game is over in the current position; with announce = 1 the
 // result line is printed as well.  Leaves ply at 0.
 int checkresult(int announce) {

@@ -30,6 +30,7 @@ int saved_engine_side = -1;
 int ponder_hit = 0;
 int moves_per_control = 0;
 int engine_clock = -1;
+Move hint_move = 0;
 
 // Budgets beyond this many milliseconds are cut to it (24 days is still
 // "think as long as you like", and the sum with the clock stays meaningful).
@@ -60,10 +61,22 @@ static int generatedmove(Move m) {
     return 0;
 }
 
+// 1 when m is a legal move of the current position.  Regenerates ply 0's
+// list and check records; the position is unchanged.
+static int legalmove(Move m) {
+    if (!generatedmove(m)) return 0;
+    checkcondition();
+    if (!makemove(m)) return 0;
+    unmakemove();
+    ply = 0;
+    return 1;
+}
+
 // The words of a fresh game: nothing predicted, nothing to resume.
 static void forgetponder() {
     predicted_move = 0;
     ponder_hit = 0;
+    hint_move = 0;
 }
 
 // Start of the loop: the initial position, a fresh search state, the flags.
@@ -85,11 +98,19 @@ void xboardstart() {
 // and arm a ponder search on the expected reply.
 static void ownmove() {
     pondering = 0;
+    hint_move = 0;
 
     // The game history has a fixed room; a game that fills it is not
     // continued (a search line must still fit above it).
     if (history_len >= GAME_HISTORY_LIMIT) {
         fputs("tellusererror Game too long\n", stdout);
+        engine_side = -1;
+        return;
+    }
+
+    // A game already over by mate or stalemate (a "go" after such a set-up
+    // or take-back) gets its result line instead of a search.
+    if (checknomove(1)) {
         engine_side = -1;
         return;
     }
@@ -131,6 +152,9 @@ static void ownmove() {
         engine_side = -1;
         return;
     }
+
+    // The reply the search expects, for "hint".
+    if (legalmove(prev_pv[1])) hint_move = prev_pv[1];
 
     // Ponder on the second move of the principal variation, but only on a
     // move of the position now on the board: the line may have been copied
@@ -233,12 +257,49 @@ static void moveattempt(const char* line, const char* word) {
         printf("Illegal move: %s\n", movetext(m));
         return;
     }
+    hint_move = 0;
     if (checkresult(1)) engine_side = -1;
     if (thinking_on_opponent_time) {
         // Only the first move after a ponder search can be a hit.
         ponder_hit = predicted_move != 0 && m == predicted_move;
         predicted_move = 0;
     }
+}
+
+// "undo" (n = 1) and "remove" (n = 2): the last n moves of the game come
+// off the board, and with them their keys in the repetition history and the
+// fifty-move count they changed.  A ponder search armed on the old position
+// is dropped; the engine keeps its colour.  Without n moves to take back
+// nothing changes.
+static void takeback(int n, const char* word) {
+    if (history_len < n) {
+        printf(n == 1 ? "Error (no move to take back): %s\n" : "Error (fewer than two moves to take back): %s\n",
+               word);
+        return;
+    }
+    for (int i = 0; i < n; i++) {
+        // unmakemove takes the side not to move for the mover; after
+        // "white" or "black" handed the move over that is no longer so.
+        const int mover = board[move_to(undo_stack[history_len - 1].move)].colour;
+        side = mover ^ 1;
+        xside = mover;
+        ply = 1;
+        unmakemove();
+    }
+    ply = 0;
+    forgetponder();
+    if (engine_side == -2) engine_side = saved_engine_side;
+}
+
+// Words an interface sends that need no answer and change nothing here:
+// feature answers, opponent and rating information, resources, draw offers,
+// and "?" (move now), which can only arrive after the engine has moved.
+static int quietword(const char* word) {
+    static const char* const words[] = {"accepted", "rejected", "random", "computer", "name", "rating", "ics",
+                                        "memory",   "cores",    "egtpath", "option",  "draw", "?"};
+    for (const char* w : words)
+        if (!strcmp(word, w)) return 1;
+    return 0;
 }
 
 // Acts on one input line (at most 255 characters); 1 when the loop must end.
@@ -327,7 +388,7 @@ int xboardcommand(const char* line) {
     } else if (!strcmp(word, "setboard")) {
         const char* record = args;
         while (*record == ' ' || *record == '\t') ++record;
-        if (setupfen(record)) {
+        if (setupgamefen(record)) {
             resetsearch();
             forgetponder();
         } else {
@@ -338,21 +399,59 @@ int xboardcommand(const char* line) {
         post = 1;
     } else if (!strcmp(word, "nopost")) {
         post = 0;
+    } else if (!strcmp(word, "ping")) {
+        // Every earlier line has been dealt with by the time this one is read.
+        char number[256];
+        if (sscanf(args, "%255s", number) == 1)
+            printf("pong %s\n", number);
+        else
+            numbererror("missing number", word);
+    } else if (!strcmp(word, "undo")) {
+        takeback(1, word);
+    } else if (!strcmp(word, "remove")) {
+        takeback(2, word);
+    } else if (!strcmp(word, "result")) {
+        // The interface has ended the game: stop playing it.
+        engine_side = -1;
+        forgetponder();
+    } else if (!strcmp(word, "hint")) {
+        if (hint_move != 0 && legalmove(hint_move)) printf("Hint: %s\n", movetext(hint_move));
+    } else if (quietword(word)) {
     } else {
         moveattempt(line, word);
     }
     return 0;
 }
 
-// Runs until "quit" or end of input.  Lines are read 255 characters at a
-// time; a longer line arrives in pieces, each taken as a line of its own.
+// Reads one line of at most 255 characters into line[256].  Returns 0 at
+// end of input, 2 for a longer line (its first 255 characters are in line,
+// the rest has been read and dropped), else 1.
+int readxboardline(char* line, FILE* in) {
+    if (fgets(line, 256, in) == nullptr) return 0;
+    const size_t len = strlen(line);
+    if (len < 255 || line[len - 1] == '\n') return 1;
+    int c = getc(in);
+    if (c == '\n' || c == EOF) return 1;  // exactly 255 characters
+    while (c != '\n' && c != EOF) c = getc(in);
+    return 2;
+}
+
+// Runs until "quit" or end of input.  A line longer than 255 characters is
+// not a command: it gets one error line, and its tail is never read as one.
 void xboardloop() {
     xboardstart();
     char line[256];
     for (;;) {
         fflush(stdout);
         if (xboardturn()) continue;
-        if (fgets(line, sizeof line, stdin) == nullptr) break;
+        const int got = readxboardline(line, stdin);
+        if (got == 0) break;
+        if (got == 2) {
+            char word[256] = "";
+            sscanf(line, "%255s", word);
+            printf("Error (unknown command): %s\n", word);
+            continue;
+        }
         if (xboardcommand(line)) break;
     }
     fflush(stdout);

@@ -1,6 +1,8 @@
 // The xboard (CECP) protocol loop.
 #pragma once
 
+#include <cstdio>
+
 #include "position/position.h"
 
 extern int engine_side;        // colour the engine plays; -1 none; -2 ponder armed
@@ -10,6 +12,7 @@ extern int saved_engine_side;  // engine_side before it became -2
 extern int ponder_hit;         // the opponent played predicted_move
 extern int moves_per_control;
 extern int engine_clock;       // the engine's clock from the last "time", ms; -1 unknown
+extern Move hint_move;         // the reply the last own search expects, for "hint"; 0 none
 
 // Budget of the engine's next own search: time_per_move, cut so that a
 // reserve of the clock stays when the GUI has reported it.
@@ -26,3 +29,6 @@ void xboardloop();
 void xboardstart();
 int xboardturn();
 int xboardcommand(const char* line);
+// readxboardline: one line of at most 255 characters into line[256]; 0 at
+//   end of input, 2 when the line was longer (the rest is read and dropped).
+int readxboardline(char* line, FILE* in);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "config/options.h"
 
@@ -30,15 +31,26 @@ static HashBucket* allocbuckets(uint32_t buckets) {
 
 // Allocates the table from transposition_tables_size (millions of bytes),
 // counting 60 bytes per bucket, and stores the bucket count back into the
-// option.  A size of 0, a size beyond 2^31 - 1 bytes or a failed allocation
-// leaves the table off (hash_table nullptr, no buckets).
+// option.  A size that is not positive, or more than the table can address
+// (2^31 - 1 bytes) or the machine's memory holds, turns the table off with
+// a line that says so; a failed allocation leaves it off as well
+// (hash_table nullptr, no buckets).
 void allochash() {
     freehash();
     // Computed in 64 bits so that no size can overflow; the table is
     // limited to what a 32-bit signed byte count can describe.
     const int64_t requested = int64_t(transposition_tables_size) * 1000000;
-    if (requested < 0 || requested > INT32_MAX) {
-        printf("Insufficient memory available\n");
+    int64_t limit = INT32_MAX;
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0 && int64_t(pages) * page < limit) limit = int64_t(pages) * page;
+    if (requested <= 0 || requested > limit) {
+        if (requested <= 0)
+            printf("Transposition table size %d is not positive: the transposition table is off\n",
+                   transposition_tables_size);
+        else
+            printf("Transposition table size %d is more than the %d million bytes it can have here: "
+                   "the transposition table is off\n",
+                   transposition_tables_size, int(limit / 1000000));
         transposition_tables_size = 0;
         return;
     }

@@ -150,6 +150,39 @@ TEST_F(Fen, RefusedRecordsKeepThePreviousPosition) {
     EXPECT_EQ(fen_error, nullptr);
 }
 
+// A game set-up also refuses what no game can reach, and keeps the previous
+// position; the plain set-up still takes such records.
+TEST_F(Fen, GameSetUpRefusesUnreachablePositions) {
+    struct Case { const char* fen; const char* reason; };
+    const Case cases[] = {
+        {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "white pawn on the first or last rank"},
+        {"4k3/8/8/8/8/8/8/4K1p1 b - - 0 1", "black pawn on the first or last rank"},
+        {"8/8/8/8/8/8/8/P3K3 w - - 0 1", "no black king"},  // the model's limits come first
+        {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "black king in check with white to move"},
+        {"4k3/8/8/7B/8/8/8/4K3 w - - 0 1", "black king in check with white to move"},
+        {"4k3/8/5N2/8/8/8/8/4K3 w - - 0 1", "black king in check with white to move"},
+        {"4k3/8/8/8/8/3n4/8/4K3 b - - 0 1", "white king in check with black to move"},
+        {"4k3/8/8/8/8/8/8/q3K3 b - - 0 1", "white king in check with black to move"},
+    };
+    setup("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const Snapshot before = Snapshot::take();
+    for (const Case& c : cases) {
+        std::string out = output_of([&] { EXPECT_EQ(setupgamefen(c.fen), 0) << c.fen; });
+        EXPECT_EQ(out, "") << c.fen;
+        ASSERT_NE(fen_error, nullptr) << c.fen;
+        EXPECT_STREQ(fen_error, c.reason) << c.fen;
+        EXPECT_TRUE(Snapshot::take() == before) << c.fen;
+    }
+    // The same records set up with setupfen (the testing mode's positions).
+    EXPECT_EQ(setupfen("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1"), 1);
+    EXPECT_EQ(setupfen("P3k3/8/8/8/8/8/8/4K3 w - - 0 1"), 1);
+    // A blocked line, or the side to move in check, is a position of a game.
+    EXPECT_EQ(setupgamefen("4k3/8/8/8/4n3/8/8/4R1K1 w - - 0 1"), 1);
+    EXPECT_EQ(setupgamefen("4k3/8/8/8/8/8/8/4R1K1 b - - 0 1"), 1);
+    EXPECT_EQ(fen_error, nullptr);
+    EXPECT_EQ(positionok(), 1) << position_fault;
+}
+
 // Digits may skip any number of squares ('0' none, '9' nine), and the
 // slashes carry no meaning; the move counters are not read.
 TEST_F(Fen, EquivalentRecordsGiveIdenticalPositions) {

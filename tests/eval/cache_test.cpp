@@ -32,7 +32,7 @@ TEST_F(CacheTest, SizeIsRoundedToTheNearerPowerOfTwo) {
     struct {
         int request;
         unsigned size;
-    } cases[] = {{1000, 1024}, {3000, 2048}, {3072, 2048}, {3073, 4096}, {0, 1}, {3, 2}, {6, 4}, {7, 8}};
+    } cases[] = {{1000, 1024}, {3000, 2048}, {3072, 2048}, {3073, 4096}, {3, 2}, {6, 4}, {7, 8}};
     for (const auto& c : cases) {
         EXPECT_EQ(allocate(c.request, 0), rounded(c.size)) << c.request;
         EXPECT_EQ(evaluation_cache_size, int(c.size));
@@ -46,6 +46,31 @@ TEST_F(CacheTest, SizeIsRoundedToTheNearerPowerOfTwo) {
     EXPECT_EQ(evaluation_cache_size, 65536);
     EXPECT_EQ(allocate(1, 0), "");
     EXPECT_EQ(eval_cache_mask, 0u);
+}
+
+// Sizes the cache cannot have turn it off with a line that says so,
+// instead of an allocation of gigabytes (-5 used to become 2^31 entries).
+TEST_F(CacheTest, SizesItCannotHaveTurnItOff) {
+    const std::string off = ": the evaluation cache is off\n";
+    struct {
+        int request;
+        std::string message;
+    } cases[] = {
+        {0, "Evaluation cache size 0 is not positive" + off},
+        {-5, "Evaluation cache size -5 is not positive" + off},
+        {-2147483647 - 1, "Evaluation cache size -2147483648 is not positive" + off},
+        {(1 << 28) + 1, "Evaluation cache size 268435457 is more than the 268435456 entries it can have here" + off},
+        {2147483647, "Evaluation cache size 2147483647 is more than the 268435456 entries it can have here" + off},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(allocate(c.request, 1), c.message) << c.request;
+        EXPECT_EQ(eval_cache, nullptr) << c.request;
+        EXPECT_EQ(evaluation_cache_size, 0) << c.request;
+    }
+    // The cache off: the evaluation neither probes nor stores.
+    use_evaluation_cache = 1;
+    prepare("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+    EXPECT_EQ(eval(1), 1195);
 }
 
 TEST_F(CacheTest, ClearedAtAllocationAndByClear) {

@@ -168,12 +168,28 @@ TEST_F(XboardPipe, GarbageAndOverlongLinesAreAnsweredAndTheEngineGoesOn) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Error (unknown command): foo\n"), std::string::npos);
     EXPECT_NE(r.out.find("Error (unknown command): zzzz\n"), std::string::npos);
-    // 255 characters are read at a time; the rest is a line of its own.
+    // A line longer than 255 characters gets one answer; its tail is dropped.
     EXPECT_NE(r.out.find("Error (unknown command): " + std::string(255, 'x') + "\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Error (unknown command): " + std::string(45, 'x') + "\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("Error (unknown command): " + std::string(45, 'x') + "\n"), std::string::npos);
     std::vector<std::string> moves = moves_of(r.out);
     ASSERT_EQ(moves.size(), 1u) << r.out;
     EXPECT_TRUE(legal_after(nullptr, {}, moves[0]));
+}
+
+// The tail of an overlong line is never a command or a move of its own.
+TEST_F(XboardPipe, TailOfAnOverlongLineIsNeverACommand) {
+    const std::string x255(255, 'x');
+    EngineRun r = run_engine("xboard\nnew\nforce\n" + x255 + "quit\nping 1\n" + x255 + "e2e4\nping 2\n" + x255 +
+                             "\nping 3\nundo\nquit\n");
+    EXPECT_EQ(r.status, 0);
+    // One answer per line, the line of exactly 255 characters included.
+    EXPECT_EQ(count_of(r.out, "Error (unknown command): " + x255 + "\n"), 3) << r.out;
+    EXPECT_NE(r.out.find("pong 1\n"), std::string::npos) << r.out;  // "quit" did not end it
+    EXPECT_NE(r.out.find("pong 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("pong 3\n"), std::string::npos) << r.out;  // exactly 255 characters: a line
+    // "e2e4" was not played: there is nothing to take back.
+    EXPECT_NE(r.out.find("Error (no move to take back): undo\n"), std::string::npos) << r.out;
+    EXPECT_EQ(count_of(r.out, "Error"), 4) << r.out;
 }
 
 // With "nopost" only the move lines and results are printed while playing;

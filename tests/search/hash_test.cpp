@@ -36,23 +36,27 @@ TEST_F(HashTest, OneMillionBytesGiveSixtyByteBuckets) {
     EXPECT_EQ(transposition_tables_size, 16666);
     EXPECT_NE(hash_table, nullptr);
 
-    // Sizes the table cannot have turn it off: 0 silently, a byte count
-    // beyond the 32-bit signed range with the allocation-failure message.
+    // Sizes the table cannot have turn it off, with a line that says so.
     verbose = 0;
-    transposition_tables_size = 0;
-    ::testing::internal::CaptureStdout();
-    allochash();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(hash_table, nullptr);
-    EXPECT_EQ(hash_buckets, 0u);
-
-    for (int size : {2148, 100000, -1}) {
-        transposition_tables_size = size;
+    const std::string off = ": the transposition table is off\n";
+    struct {
+        int size;
+        std::string message;
+    } cases[] = {
+        {0, "Transposition table size 0 is not positive" + off},
+        {-1, "Transposition table size -1 is not positive" + off},
+        {-5000, "Transposition table size -5000 is not positive" + off},
+        {2148, "Transposition table size 2148 is more than the 2147 million bytes it can have here" + off},
+        {100000, "Transposition table size 100000 is more than the 2147 million bytes it can have here" + off},
+    };
+    for (const auto& c : cases) {
+        transposition_tables_size = c.size;
         ::testing::internal::CaptureStdout();
         allochash();
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Insufficient memory available\n") << size;
-        EXPECT_EQ(hash_table, nullptr) << size;
-        EXPECT_EQ(transposition_tables_size, 0) << size;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.size;
+        EXPECT_EQ(hash_table, nullptr) << c.size;
+        EXPECT_EQ(hash_buckets, 0u) << c.size;
+        EXPECT_EQ(transposition_tables_size, 0) << c.size;
     }
 
     // The table off: a search neither probes nor stores, and the reset and

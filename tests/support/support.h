@@ -3,7 +3,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "position/position.h"
 
 // Reads the shipped option.ini and the fixed zobrist.dat from the test
 // directory and builds the tables, once per process.  The working
@@ -33,3 +37,21 @@ std::string make_work_dir(const std::string& name, bool with_options, bool with_
 // Whole content of a file ("" when missing).
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
+
+// The position as a running engine process holds it, read from its memory
+// (the game history's keys included); and which colour it plays.
+struct EngineState {
+    BoardCell board[256];
+    int side;
+    uint64_t hash_key;
+    int fifty_count;
+    int history_len;
+    uint8_t castle_rights;
+    uint8_t ep_square;
+    int engine_side;
+    std::vector<uint64_t> keys;  // undo_stack[i].key for i < history_len
+};
+
+// Reads the state of the engine process `pid` (started from TARVO_BINARY);
+// false with `error` set when it cannot be read.  The engine must be idle.
+bool read_engine_state(pid_t pid, EngineState& state, std::string& error);
