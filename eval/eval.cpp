@@ -504,17 +504,15 @@ int eval(int use_cache) {
         if (probecache(&stored)) return stored;
     }
 
-    // 3-4. Attacks, material, empty threat records and pawn rows.  The
+    // 3-4. Attacks, material and empty threat records.  The
     // terms ask the per-piece attack sets directly; the per-square map that
     // buildattacks makes of them is not needed here.
     evalattacks();
     int score[2] = {material[BLACK], material[WHITE]};
     threat[BLACK] = {0, 0};
     threat[WHITE] = {0, 0};
-    for (int f = 0; f < 8; f++) {
-        rear_pawn_row[WHITE][f] = 4;
-        rear_pawn_row[BLACK][f] = 11;
-    }
+    // rear_pawn_row: evalpawns writes all eight files of each colour below
+    // (the starting rows when the colour has no pawns).
 
     // 5-7. Tandems, bishop pair, castling and development.
     tandems(score);

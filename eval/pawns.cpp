@@ -219,7 +219,11 @@ int evalpawns(int colour) {
     const int c = colour, o = colour ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c];
-    if (own == 0) return 0;
+    if (own == 0) {
+        // No pawns: every file keeps the starting row.
+        for (int file = 0; file < 8; file++) rear_pawn_row[c][file] = white ? 4 : 11;
+        return 0;
+    }
     PawnEntry& entry = pawnentry();
     PawnFacts& f = entry.facts[c];
     if (!(entry.filled & (1 << c))) {
