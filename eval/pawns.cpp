@@ -258,8 +258,8 @@ int evalpawns(int colour) {
     }
     wing |= rewarded;
     // 5. Centre pawns on d4, e4, d5, e5, with the protection of each.
-    for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
-        result += pawn_in_center + superprotection * attackcount(c, __builtin_ctzll(b));
+    if (const Bitboard central = centre & CENTRE_SQUARES)
+        result += pawn_in_center * count(central) + superprotection * attackcountsum(c, central);
 
     // 6. A blocked or attacked front square costs weakness_degree: a weak
     // pawn pays (twice when it is attacked itself), a centre pawn that is
