@@ -72,8 +72,21 @@ inline Bitboard between(int a, int b) { return between_index[square_index[a]][sq
 // The a- and h-files (a rank is one byte, the h-file bit 0).
 constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
 
-// Mailbox square of bitboard bit `bit`.
-inline int bitsquare(int bit) { return square_list[63 - bit]; }
+// Mailbox square of bitboard bit `bit` (square_list read backwards, as a
+// table of its own so that the lookup takes no subtraction).
+struct BitSquares {
+    uint8_t of[64];
+};
+constexpr BitSquares bitsquares() {
+    BitSquares t{};
+    for (int bit = 0; bit < 64; bit++) {
+        const int q = 63 - bit;  // position a8..h1
+        t.of[bit] = uint8_t((4 + q / 8) * 16 + 4 + q % 8);
+    }
+    return t;
+}
+inline constexpr BitSquares BIT_SQUARE = bitsquares();
+inline int bitsquare(int bit) { return BIT_SQUARE.of[bit]; }
 
 // The squares that pawns of `colour` standing on `pawns` attack towards the
 // a-file and towards the h-file, whatever stands there.  A step towards the

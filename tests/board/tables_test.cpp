@@ -27,6 +27,7 @@ TEST_F(Tables, SquareBitsFollowTheListOrder) {
     for (int i = 0; i < 64; i++) {
         EXPECT_EQ(square_index[square_list[i]], i);
         EXPECT_EQ(square_bit[square_list[i]], 1ull << (63 - i));
+        EXPECT_EQ(bitsquare(63 - i), square_list[i]);  // and back from the bit
     }
     int playable_count = 0;
     for (int s = 0; s < 256; s++) {
