@@ -2,6 +2,11 @@
 // perf position, and a perft from the initial position that makes and
 // unmakes every move.  Run it in a directory holding option.ini and
 // zobrist.dat (the build's testrun directory, for example).
+//
+//   board_bench [perft depth] [generator rounds]
+//
+// Rounds 0 leaves out the generator timings (bench/icount.sh counts the
+// perft's instructions alone that way).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +57,7 @@ uint64_t perft(int depth) {
 
 int main(int argc, char** argv) {
     int depth = argc > 1 ? atoi(argv[1]) : 6;
+    const int rounds = argc > 2 ? atoi(argv[2]) : 2000000;
     readoptions();
     initzobrist();
     inittables();
@@ -60,25 +66,27 @@ int main(int argc, char** argv) {
     reset();
     uint64_t total = 0;
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i <= 2000000; i++) {
+    for (int i = 0; i < rounds; i++) {
         ply = 0;
         genmoves();
         total += (uint64_t)move_end[0];
     }
     double s = seconds_since(t0);
-    printf("genmoves:    %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
+    if (rounds > 0)
+        printf("genmoves:    %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
 
     setupfen(PERF_FEN);
     reset();
     total = 0;
     t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i <= 4000000; i++) {
+    for (int i = 0; i < 2 * rounds; i++) {
         ply = 0;
         gencaptures();
         total += (uint64_t)move_end[0];
     }
     s = seconds_since(t0);
-    printf("gencaptures: %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
+    if (rounds > 0)
+        printf("gencaptures: %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
 
     setupfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     reset();

@@ -44,12 +44,14 @@ constexpr ReachTable REACH = reachtable();
 
 // 1 when a piece of colour c (pawns excluded) attacks target t.
 static inline int pieceattacks(int t, int c, Bitboard occ) {
+    const Bitboard* line_to_t = &between_index[0][square_index[t]];
     for (Bitboard b = occupied_bb[c] & ~pawn_bb[c] & REACH.from[t]; b; b &= b - 1) {
-        int o = bitsquare(__builtin_ctzll(b));
+        const int q = 63 - __builtin_ctzll(b);  // the square_index of the piece
+        int o = square_list[q];
         int k = attack_kind[board[o].piece];
         if (!(delta_attackers[t - o] & k)) continue;
         if (k & (KIND_KNIGHT | KIND_KING)) return 1;
-        if (!(between[o][t] & occ)) return 1;
+        if (!(line_to_t[64 * q] & occ)) return 1;
     }
     return 0;
 }
@@ -109,7 +111,7 @@ void checkcondition() {
             checks = 1;
             break;
         }
-        Bitboard blockers = between[o][k] & occ;
+        Bitboard blockers = between(o, k) & occ;
         if (!blockers) {
             checks = 1;
             break;

@@ -556,7 +556,7 @@ int validmove(Move m) {
         }
         if (!(delta_attackers[to - from] & attack_kind[code])) return 0;
         if (code == KNIGHT) return 1;
-        return !(between[from][to] & (occupied_bb[BLACK] | occupied_bb[WHITE]));
+        return !(between(from, to) & (occupied_bb[BLACK] | occupied_bb[WHITE]));
     }
     }
 }

@@ -149,7 +149,7 @@ uint8_t popcount8[256];
 int knight_mobility_limit[64];
 int bishop_mobility_limit[64];
 Bitboard square_bit[256];
-Bitboard between[256][256];
+Bitboard between_index[64][64];
 Bitboard ray[256][8];
 Bitboard adjacent_files_mask[256];
 Bitboard adjacent_back_mask[2][256];
@@ -186,15 +186,14 @@ void inittables() {
     for (int s = 0; s < 256; s++) square_bit[s] = 0;
     for (int i = 63; i >= 0; i--) square_bit[square_list[i]] = Bitboard(1) << (63 - i);
 
-    for (int a = 0; a < 256; a++)
-        for (int b = 0; b < 256; b++) between[a][b] = 0;
     for (int i = 0; i < 64; i++) {
         int a = square_list[i];
         for (int j = 0; j < 64; j++) {
             int b = square_list[j];
+            between_index[i][j] = 0;
             if (a == b || !(delta_attackers[b - a] & KIND_QUEEN)) continue;
             int s = delta_step[b - a];
-            for (int x = a + s; x != b; x += s) between[a][b] |= square_bit[x];
+            for (int x = a + s; x != b; x += s) between_index[i][j] |= square_bit[x];
         }
     }
 

@@ -47,7 +47,10 @@ extern uint8_t popcount8[256];
 extern int knight_mobility_limit[64];     // by square_index
 extern int bishop_mobility_limit[64];
 extern Bitboard square_bit[256];
-extern Bitboard between[256][256];
+// The squares strictly between two squares on a common line, by
+// square_index (a8 = 0): 32 KB, where a table by Square would spread its
+// 4096 used entries over 512 KB.  between(a, b) takes Squares.
+extern Bitboard between_index[64][64];
 extern Bitboard ray[256][8];
 extern Bitboard adjacent_files_mask[256];
 extern Bitboard adjacent_back_mask[2][256];
@@ -62,11 +65,28 @@ extern const int bishop_reach[64];
 
 // ---- Bitboard helpers ----
 
+// The squares strictly between the playable squares a and b when they share
+// a rank, file or diagonal, else 0.
+inline Bitboard between(int a, int b) { return between_index[square_index[a]][square_index[b]]; }
+
 // The a- and h-files (a rank is one byte, the h-file bit 0).
 constexpr Bitboard FILE_A = 0x8080808080808080ull, FILE_H = 0x0101010101010101ull;
 
-// Mailbox square of bitboard bit `bit`.
-inline int bitsquare(int bit) { return square_list[63 - bit]; }
+// Mailbox square of bitboard bit `bit` (square_list read backwards, as a
+// table of its own so that the lookup takes no subtraction).
+struct BitSquares {
+    uint8_t of[64];
+};
+constexpr BitSquares bitsquares() {
+    BitSquares t{};
+    for (int bit = 0; bit < 64; bit++) {
+        const int q = 63 - bit;  // position a8..h1
+        t.of[bit] = uint8_t((4 + q / 8) * 16 + 4 + q % 8);
+    }
+    return t;
+}
+inline constexpr BitSquares BIT_SQUARE = bitsquares();
+inline int bitsquare(int bit) { return BIT_SQUARE.of[bit]; }
 
 // The squares that pawns of `colour` standing on `pawns` attack towards the
 // a-file and towards the h-file, whatever stands there.  A step towards the

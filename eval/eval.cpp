@@ -341,8 +341,18 @@ void attacksets(int colour) {
     Bitboard* att = slot_attacks[colour];
     unsigned slots = 0;
     Bitboard covered = west | east;
-    Bitboard king = 0;
-    for (Bitboard b = occupied_bb[colour] & ~pawns; b; b &= b - 1) {
+    // The king (slot 0) first: it is left out of the cover that king
+    // safety asks for.
+    Bitboard king = 0, pieces = occupied_bb[colour] & ~pawns;
+    const PieceSlot own_king = piece_list[colour][0];
+    if (own_king.present) {
+        king = KING_TARGETS.to[square_index[own_king.square]];
+        pieces &= ~square_bit[own_king.square];
+        att[0] = king;
+        slots = 1;
+        addcount(p0, p1, p2, p3, p4, king);
+    }
+    for (Bitboard b = pieces; b; b &= b - 1) {
         const int bit = __builtin_ctzll(b);
         const int s = bitsquare(bit);
         const int i = board[s].slot & 15;
@@ -350,10 +360,7 @@ void attacksets(int colour) {
         att[i] = a;
         slots |= 1u << i;
         addcount(p0, p1, p2, p3, p4, a);
-        // The king's slot (0) is left out of the cover that king safety
-        // asks for.
-        if (i == 0) king = a;
-        else covered |= a;
+        covered |= a;
     }
     Bitboard* plane = attack_count[colour];
     plane[0] = p0, plane[1] = p1, plane[2] = p2, plane[3] = p3, plane[4] = p4;
@@ -446,7 +453,8 @@ int evalpieces(int colour, int queen_flag) {
 int centresum(int colour) {
     const Bitboard* plane = attack_count[colour];
     int sum = 0;
-    for (int k = COUNT_PLANES - 1; k >= 0; k--) sum = 2 * sum + centreweight(colour, plane[k]);
+    // The upper planes (four attackers and more) are mostly empty.
+    for (int k = COUNT_PLANES - 1; k >= 0; k--) sum = 2 * sum + (plane[k] ? centreweight(colour, plane[k]) : 0);
     return sum;
 }
 
@@ -487,6 +495,15 @@ int attackcount(int colour, int bit) {
     return n;
 }
 
+// The attackers of `colour` summed over the squares of `set`: each plane
+// of the counts adds its bit weight once per square of the set it holds.
+int attackcountsum(int colour, Bitboard set) {
+    const Bitboard* plane = attack_count[colour];
+    int n = 0;
+    for (int k = COUNT_PLANES - 1; k >= 0; k--) n = 2 * n + popcount64(plane[k] & set);
+    return n;
+}
+
 // Number of pieces of `colour` attacking `square` (after buildattacks).
 int attackers(int square, int colour) {
     unsigned a = attack_map[colour][square_index[square]];
@@ -504,17 +521,15 @@ int eval(int use_cache) {
         if (probecache(&stored)) return stored;
     }
 
-    // 3-4. Attacks, material, empty threat records and pawn rows.  The
+    // 3-4. Attacks, material and empty threat records.  The
     // terms ask the per-piece attack sets directly; the per-square map that
     // buildattacks makes of them is not needed here.
     evalattacks();
     int score[2] = {material[BLACK], material[WHITE]};
     threat[BLACK] = {0, 0};
     threat[WHITE] = {0, 0};
-    for (int f = 0; f < 8; f++) {
-        rear_pawn_row[WHITE][f] = 4;
-        rear_pawn_row[BLACK][f] = 11;
-    }
+    // rear_pawn_row: evalpawns writes all eight files of each colour below
+    // (the starting rows when the colour has no pawns).
 
     // 5-7. Tandems, bishop pair, castling and development.
     tandems(score);

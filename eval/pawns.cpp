@@ -219,7 +219,11 @@ int evalpawns(int colour) {
     const int c = colour, o = colour ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c];
-    if (own == 0) return 0;
+    if (own == 0) {
+        // No pawns: every file keeps the starting row.
+        for (int file = 0; file < 8; file++) rear_pawn_row[c][file] = white ? 4 : 11;
+        return 0;
+    }
     PawnEntry& entry = pawnentry();
     PawnFacts& f = entry.facts[c];
     if (!(entry.filled & (1 << c))) {
@@ -254,8 +258,8 @@ int evalpawns(int colour) {
     }
     wing |= rewarded;
     // 5. Centre pawns on d4, e4, d5, e5, with the protection of each.
-    for (Bitboard b = centre & CENTRE_SQUARES; b; b &= b - 1)
-        result += pawn_in_center + superprotection * attackcount(c, __builtin_ctzll(b));
+    if (const Bitboard central = centre & CENTRE_SQUARES)
+        result += pawn_in_center * count(central) + superprotection * attackcountsum(c, central);
 
     // 6. A blocked or attacked front square costs weakness_degree: a weak
     // pawn pays (twice when it is attacked itself), a centre pawn that is

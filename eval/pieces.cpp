@@ -55,11 +55,14 @@ inline bool enemypawninfront(int square, int colour) {
                            : board[square + 16].piece == WHITE_PAWN;
 }
 
+// The c- to f-files in the far half of each colour (ranks 1-4 for Black,
+// 5-8 for White; a8 is bit 63).
+constexpr Bitboard OUTPOST_ZONE[2] = {0x000000003C3C3C3Cull, 0x3C3C3C3C00000000ull};
+
 // Outpost of a minor piece: on the c- to f-files in the far half, no own
 // pawn on the file, an enemy pawn in front.
 int minoroutpost(int s, int c) {
-    int file = file_of(s);
-    if (file < 2 || file > 5 || !farhalf(s, c)) return 0;
+    if (!(square_bit[s] & OUTPOST_ZONE[c])) return 0;
     if (file_mask[s] & pawn_bb[c]) return 0;
     return enemypawninfront(s, c) ? outpost : 0;
 }

@@ -31,6 +31,9 @@ inline bool underattack(int colour, int square) { return (attacked_by[colour] & 
 // as attackers would count it from the map.
 int attackcount(int colour, int bit);
 
+// attackcount summed over the squares of `set`.
+int attackcountsum(int colour, Bitboard set);
+
 // Raises the threat record of `colour` to `value` found on `square`, when
 // it beats the value recorded so far (an equal value keeps the first square).
 inline void raisethreat(int colour, int value, int square) {

@@ -14,6 +14,7 @@
 
 HashBucket* hash_table = nullptr;
 uint32_t hash_buckets = 0;
+uint8_t hash_age = 1;
 
 // Room for `buckets` buckets, aligned to 2 MB and offered to the kernel for
 // huge pages: every probe lands on a random bucket, and with small pages
@@ -79,9 +80,16 @@ void clearhash() {
 // it is the first to be overwritten.
 void agehash() {
     if (hash_table == nullptr) return;
+    if (hash_age < UINT8_MAX) {
+        hash_age++;
+        return;
+    }
+    // The ages have run out: every slot in use takes age 1, which is old
+    // from now on, and the search goes on with age 2.
     for (uint32_t b = 0; b < hash_buckets; b++)
         for (HashSlot& s : hash_table[b].slot)
-            if (s.status == SLOT_CURRENT) s.status = SLOT_OLD;
+            if (s.status != SLOT_EMPTY) s.status = 1;
+    hash_age = 2;
 }
 
 // Releases the table; the table is off afterwards.
@@ -105,7 +113,7 @@ int probehash(uint32_t bucket) {
     for (int i = 0; i < 3; i++) {
         HashSlot& s = slots[i];
         if (s.status != SLOT_EMPTY && s.key_low == low && s.key_high == high) {
-            s.status = SLOT_CURRENT;
+            s.status = hash_age;
             result = i;
         }
     }
@@ -120,7 +128,7 @@ static void writeslot(HashSlot& s, uint32_t low, uint32_t high, int score, int d
     s.score = score;
     s.depth = uint8_t(depth);
     s.bound = uint8_t(bound);
-    s.status = SLOT_CURRENT;
+    s.status = hash_age;
 }
 
 // Records a search result for the current key in `bucket`: into every empty
@@ -135,7 +143,7 @@ void storehash(uint32_t bucket, int score, int depth, int bound, Move move) {
     // Step 1: every slot in turn, without an early exit.
     for (int i = 0; i < 3; i++) {
         HashSlot& s = slots[i];
-        if (s.status != SLOT_CURRENT) {
+        if (!slotcurrent(s)) {
             writeslot(s, low, high, score, depth, bound, move);
             done = true;
         } else if (s.key_low == low && s.key_high == high) {

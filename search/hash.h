@@ -9,9 +9,12 @@ constexpr uint8_t UPPER = 0;
 constexpr uint8_t LOWER = 1;
 constexpr uint8_t EXACT = 2;
 
+// A slot's status is SLOT_EMPTY or the age of the search that last wrote
+// or matched it: the slot is current while that is hash_age, old once a
+// fresh search has advanced hash_age.  Aging the table is thus one
+// increment, not a pass over it.
 constexpr uint8_t SLOT_EMPTY = 0;
-constexpr uint8_t SLOT_CURRENT = 1;
-constexpr uint8_t SLOT_OLD = 2;
+extern uint8_t hash_age;  // 1..255
 
 struct HashSlot {
     uint32_t key_low;
@@ -20,8 +23,11 @@ struct HashSlot {
     int32_t score;
     uint8_t depth;  // remaining depth before the check extension
     uint8_t bound;  // UPPER, LOWER or EXACT
-    uint8_t status; // SLOT_EMPTY, SLOT_CURRENT or SLOT_OLD
+    uint8_t status; // SLOT_EMPTY, or the hash_age that last wrote or matched it
 };
+
+inline bool slotcurrent(const HashSlot& s) { return s.status == hash_age; }
+inline bool slotold(const HashSlot& s) { return s.status != SLOT_EMPTY && s.status != hash_age; }
 
 struct HashBucket {
     HashSlot slot[3];

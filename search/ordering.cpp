@@ -15,7 +15,8 @@ uint8_t pick_stage[MAX_PLY];
 int pick_next[MAX_PLY];
 Move pv_move_tried[MAX_PLY];
 int history[256][256];
-Move countermove[64][64][256];
+Move countermove[64][64][COUNTERMOVE_KINDS];
+
 KillerSlot killers[MAX_PLY];
 
 // History values stop growing here, so that a very long search can never
@@ -44,8 +45,7 @@ static inline Move takemove(int j) {
 // when there is none (no move made since the last reset).
 static inline Move countermovehere() {
     if (history_len == 0) return 0;
-    const Move prev = undo_stack[history_len - 1].move;
-    return countermove[square_index[move_from(prev)]][square_index[move_to(prev)]][move_flags(prev)];
+    return countermoveof(undo_stack[history_len - 1].move);
 }
 
 // Next move of the node at ply, or 0 when the node has none left.  The
@@ -172,8 +172,7 @@ void updatehistory(Move move, int depth) {
     if (h < HISTORY_CEILING) h += depth * depth;
     // Step 3: the answer to the move that led here.
     if (history_len > 0) {
-        const Move prev = undo_stack[history_len - 1].move;
-        countermove[square_index[move_from(prev)]][square_index[move_to(prev)]][move_flags(prev)] = move;
+        countermoveof(undo_stack[history_len - 1].move) = move;
     }
     // Step 4: killers; killer 2 overtakes killer 1 when it has been
     // confirmed more often (the counts stay with their slots).

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/tables.h"
 #include "position/position.h"
 
 struct KillerSlot {
@@ -16,8 +17,42 @@ extern uint8_t pick_stage[MAX_PLY];
 extern int pick_next[MAX_PLY];
 extern Move pv_move_tried[MAX_PLY];
 extern int history[256][256];
-extern Move countermove[64][64][256];
+// The countermove table answers a move by its from- and to-square (by
+// square_index) and its kind: the flags byte, of which the generators make
+// only twelve values; each has its own entry and any other byte shares the
+// last one.  256 KB, so that clearing it and looking into it stay cheap.
+constexpr int COUNTERMOVE_KINDS = 16;
+struct CountermoveKinds {
+    uint8_t of[256];  // flags byte -> entry
+};
+constexpr CountermoveKinds countermovekinds() {
+    constexpr int generated[] = {
+        0,                                          // quiet piece move
+        FLAG_CAPTURE,                               // piece capture
+        FLAG_CASTLE_K, FLAG_CASTLE_Q,               // castling
+        FLAG_KING, FLAG_KING | FLAG_CAPTURE,        // king moves
+        FLAG_PAWN, FLAG_PAWN | FLAG_DOUBLE,         // pawn pushes
+        FLAG_PAWN | FLAG_CAPTURE,                   // pawn capture
+        FLAG_PAWN | FLAG_CAPTURE | FLAG_EP,         // en passant
+        FLAG_PAWN | FLAG_PROMOTION,                 // promotions
+        FLAG_PAWN | FLAG_PROMOTION | FLAG_CAPTURE,
+    };
+    constexpr int n = sizeof generated / sizeof generated[0];
+    static_assert(n < COUNTERMOVE_KINDS);
+    CountermoveKinds t{};
+    for (int f = 0; f < 256; f++) t.of[f] = uint8_t(n);
+    for (int k = 0; k < n; k++) t.of[generated[k]] = uint8_t(k);
+    return t;
+}
+inline constexpr CountermoveKinds COUNTERMOVE_KIND = countermovekinds();
+extern Move countermove[64][64][COUNTERMOVE_KINDS];
 extern KillerSlot killers[MAX_PLY];
+
+// The countermove entry of the move `prev`.
+inline Move& countermoveof(Move prev) {
+    return countermove[square_index[move_from(prev)]][square_index[move_to(prev)]]
+                      [COUNTERMOVE_KIND.of[move_flags(prev)]];
+}
 
 // Next move of the node at ply, or 0.
 Move nextmove(int hash_hit, uint32_t bucket, int slot);

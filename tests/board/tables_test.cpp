@@ -27,6 +27,7 @@ TEST_F(Tables, SquareBitsFollowTheListOrder) {
     for (int i = 0; i < 64; i++) {
         EXPECT_EQ(square_index[square_list[i]], i);
         EXPECT_EQ(square_bit[square_list[i]], 1ull << (63 - i));
+        EXPECT_EQ(bitsquare(63 - i), square_list[i]);  // and back from the bit
     }
     int playable_count = 0;
     for (int s = 0; s < 256; s++) {
@@ -56,13 +57,13 @@ TEST_F(Tables, DifferenceTables) {
 }
 
 TEST_F(Tables, LineMasks) {
-    EXPECT_EQ(between[SQ_A1][SQ_H8], squares("b2 c3 d4 e5 f6 g7"));
-    EXPECT_EQ(between[SQ_H8][SQ_A1], between[SQ_A1][SQ_H8]);
-    EXPECT_EQ(between[SQ_E1][sq("e2")], 0ull);
-    EXPECT_EQ(between[SQ_E1][sq("f3")], 0ull);
-    EXPECT_EQ(between[SQ_E1][SQ_E1], 0ull);
-    EXPECT_EQ(between[SQ_A8][SQ_H8], squares("b8 c8 d8 e8 f8 g8"));
-    EXPECT_EQ(between[sq("h1")][sq("a2")], 0ull);  // no line: no wrap round the edge
+    EXPECT_EQ(between(SQ_A1, SQ_H8), squares("b2 c3 d4 e5 f6 g7"));
+    EXPECT_EQ(between(SQ_H8, SQ_A1), between(SQ_A1, SQ_H8));
+    EXPECT_EQ(between(SQ_E1, sq("e2")), 0ull);
+    EXPECT_EQ(between(SQ_E1, sq("f3")), 0ull);
+    EXPECT_EQ(between(SQ_E1, SQ_E1), 0ull);
+    EXPECT_EQ(between(SQ_A8, SQ_H8), squares("b8 c8 d8 e8 f8 g8"));
+    EXPECT_EQ(between(sq("h1"), sq("a2")), 0ull);  // no line: no wrap round the edge
 
     EXPECT_EQ(ray[SQ_A1][RAY_WEST], 0ull);
     EXPECT_EQ(ray[SQ_A1][RAY_SOUTH], 0ull);

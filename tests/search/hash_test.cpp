@@ -77,7 +77,7 @@ TEST_F(HashTest, FirstStoreFillsEveryEmptySlotThenSlotZeroIsReplaced) {
     ASSERT_EQ(hashbucket(), b);
     storehash(b, 55, 4, EXACT, 0x1234);
     for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(slot(b, i).status, SLOT_CURRENT);
+        EXPECT_TRUE(slotcurrent(slot(b, i)));
         EXPECT_EQ(slot(b, i).score, 55);
         EXPECT_EQ(slot(b, i).depth, 4);
         EXPECT_EQ(slot(b, i).bound, EXACT);
@@ -154,14 +154,14 @@ TEST_F(HashTest, AgingMakesSlotsOldAndProbingMakesThemCurrent) {
     ASSERT_EQ(slot(b, 2).score, 10);
 
     agehash();
-    for (int i = 0; i < 3; i++) EXPECT_EQ(slot(b, i).status, SLOT_OLD);
+    for (int i = 0; i < 3; i++) EXPECT_TRUE(slotold(slot(b, i)));
     EXPECT_EQ(hash_table[b + 1].slot[0].status, SLOT_EMPTY);  // empty slots stay empty
 
     // A probe finds k2 and makes its slot current again; a store of a new
     // key then writes only the two old slots.
     hash_key = k2;
     EXPECT_EQ(probehash(b), 0);
-    EXPECT_EQ(slot(b, 0).status, SLOT_CURRENT);
+    EXPECT_TRUE(slotcurrent(slot(b, 0)));
     hash_key = key_in_bucket(b, 4);
     storehash(b, 40, 1, UPPER, 0);
     EXPECT_EQ(slot(b, 0).score, 20);
@@ -175,6 +175,36 @@ TEST_F(HashTest, AgingMakesSlotsOldAndProbingMakesThemCurrent) {
     EXPECT_EQ(slot(b, 0).score, 20);
     EXPECT_EQ(slot(b, 1).score, 50);
     EXPECT_EQ(slot(b, 2).score, 40);
+}
+
+TEST_F(HashTest, AgingStaysRightWhenTheAgesRunOut) {
+    // Slot 0 is written before a long run of fresh searches, slot 1 at the
+    // last age before the ages run out; across the turn both are old, and
+    // what is written afterwards is current until the next aging.
+    const uint32_t b = 321;
+    const uint64_t k1 = key_in_bucket(b, 1), k2 = key_in_bucket(b, 2), k3 = key_in_bucket(b, 3);
+    hash_key = k1;
+    storehash(b, 10, 5, EXACT, 0);  // all three slots
+    for (int i = 0; i < 300; i++) {
+        agehash();
+        if (hash_age == UINT8_MAX) {
+            hash_key = k2;
+            storehash(b, 20, 5, EXACT, 0);  // slots 0..2 again: all were old
+            ASSERT_TRUE(slotcurrent(slot(b, 0)));
+        }
+        if (hash_age == 2) {
+            // Just turned: what the last age wrote is old now.
+            for (int j = 0; j < 3; j++) EXPECT_TRUE(slotold(slot(b, j))) << j;
+            EXPECT_EQ(hash_table[b + 1].slot[0].status, SLOT_EMPTY);
+            hash_key = k3;
+            storehash(b, 30, 2, LOWER, 0);
+            for (int j = 0; j < 3; j++) EXPECT_TRUE(slotcurrent(slot(b, j))) << j;
+        }
+    }
+    for (int j = 0; j < 3; j++) EXPECT_TRUE(slotold(slot(b, j))) << j;
+    hash_key = k3;
+    EXPECT_EQ(probehash(b), 2);
+    EXPECT_EQ(slot(b, 2).score, 30);
 }
 
 TEST_F(HashTest, SearchStoresAndUsesItsResults) {

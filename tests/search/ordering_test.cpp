@@ -68,8 +68,7 @@ TEST_F(OrderingTest, StagesComeInOrder) {
     storehash(bucket, 0, 3, LOWER, word("e8d7"));
     const int slot = probehash(bucket);
     ASSERT_GE(slot, 0);
-    countermove[square_index[move_from(previous)]][square_index[move_to(previous)]][move_flags(previous)] =
-        word("c6b4");
+    countermoveof(previous) = word("c6b4");
     killers[1] = KillerSlot{word("e8f7"), word("a8b8"), 5, 3};
     const Move e7 = word("c6e7"), a5 = word("c6a5"), c8 = word("a8c8");
     history[move_from(e7)][move_to(e7)] = 50;
@@ -102,8 +101,7 @@ TEST_F(OrderingTest, NothingIsHandedOutTwiceAndForeignMovesNever) {
     const uint32_t bucket = hashbucket();
     storehash(bucket, 0, 3, LOWER, word("c6e5"));
     const int slot = probehash(bucket);
-    countermove[square_index[move_from(previous)]][square_index[move_to(previous)]][move_flags(previous)] =
-        word("e8e7");
+    countermoveof(previous) = word("e8e7");
     const Move foreign = make_move(SQ_A1 - 16, SQ_A1 - 32, 0x30, WHITE_PAWN);  // a2a4 of White
     killers[1] = KillerSlot{word("e8e7"), foreign, 1, 1};
 
@@ -197,7 +195,11 @@ TEST_F(OrderingTest, CountermoveAnswersThePreviousMove) {
     enterply1(kPickerFen, "e1f1");
     const Move reply = word("e8d8");
     updatehistory(reply, 3);
-    EXPECT_EQ(countermove[square_index[SQ_E1]][square_index[SQ_F1]][FLAG_KING], reply);
+    EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, FLAG_KING, KING)), reply);
+    // Moves between the same squares that differ in kind keep apart: the
+    // king's capture and a rook's quiet move there have entries of their own.
+    EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, FLAG_KING | FLAG_CAPTURE, KING)), 0u);
+    EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, 0, ROOK)), 0u);
     EXPECT_EQ(history[move_from(reply)][move_to(reply)], 9);
     EXPECT_EQ(killers[1].killer2, reply);
 }
