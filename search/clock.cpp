@@ -14,6 +14,7 @@ int time_per_move = 0;
 int time_mode = 0;
 uint8_t stop_search = 0;
 uint8_t pondering = 0;
+int (*search_poll)() = nullptr;
 
 // Milliseconds of a steady clock (immune to changes of the wall clock),
 // truncated to 32 bits; differences of two readings wrap correctly.
@@ -40,6 +41,8 @@ int stopcheck() {
     if (time_mode == 2 && getms() >= stop_time) return 1;
     // Step 2: a ponder search ends as soon as the opponent's input arrives.
     if (thinking_on_opponent_time && pondering && inputready()) return 1;
+    // In UCI mode every search asks the loop, which reads waiting input.
+    if (search_poll != nullptr && search_poll()) return 1;
     // Step 3: otherwise the clock is read once every 1024 nodes.
     if ((nodes & 0x3ff) == 0 && getms() >= stop_time) return 1;
     return 0;

@@ -10,6 +10,11 @@ extern int time_mode;         // 2 fixed time per move (clock read at every node
 extern uint8_t stop_search;   // raised when a search must end
 extern uint8_t pondering;     // 1 while the xboard loop runs a ponder search
 
+// The UCI loop's look at its input (and at its node limit) during a search;
+// 1 when the search must end.  Null outside UCI mode, where a search on the
+// engine's own time never looks at its input.
+extern int (*search_poll)();
+
 // Wall-clock milliseconds on a steady clock, modulo 2^32.
 uint32_t getms();
 
