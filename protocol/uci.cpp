@@ -40,6 +40,10 @@ namespace {
 int wanted_hash_mb = 0;
 int wanted_ponder = 0;
 
+// The defaults the options show: what option.ini gave at start-up.
+int default_hash_mb = -1;
+int default_ponder = 0;
+
 // The largest Hash the table's allocation accepts (2^31 - 1 bytes).
 constexpr int MAX_HASH_MB = 2147;
 
@@ -180,8 +184,8 @@ void applyoptions() {
 void printid() {
     printf("id name Tarvo %s\n", VERSION);
     fputs("id author the Tarvo developers\n", stdout);
-    printf("option name Hash type spin default %d min 0 max %d\n", uci_hash_mb, MAX_HASH_MB);
-    printf("option name Ponder type check default %s\n", uci_ponder ? "true" : "false");
+    printf("option name Hash type spin default %d min 0 max %d\n", default_hash_mb, MAX_HASH_MB);
+    printf("option name Ponder type check default %s\n", default_ponder ? "true" : "false");
     fputs("uciok\n", stdout);
 }
 
@@ -458,11 +462,12 @@ Move expectedreply(Move m) {
     return found ? reply : 0;
 }
 
-// "go": sets the limits, searches, waits after an infinite or ponder search
-// for "stop" or "ponderhit", and answers "bestmove".
-void go(const char* args) {
+}  // namespace
+
+// Reads the words of "go" and sets the search's limits from them.
+int uciprepare(const char* args) {
     GoRequest g;
-    if (!readgo(args, &g)) return;
+    if (!readgo(args, &g)) return 0;
 
     // The budget, by the same rules and with the same reserve as xboard's
     // controls: a fixed time per move as "st", a clock with a move count
@@ -502,6 +507,15 @@ void go(const char* args) {
         time_per_move = budget;
         time_mode = mode;
     }
+    return 1;
+}
+
+namespace {
+
+// "go": sets the limits, searches, waits after an infinite or ponder search
+// for "stop" or "ponderhit", and answers "bestmove".
+void go(const char* args) {
+    if (!uciprepare(args)) return;
 
     Move m = 0;
     if (legalmoves() > 0) {
@@ -550,6 +564,10 @@ void ucistart() {
                       ? int((uint64_t(hash_buckets) * HASH_BUCKET_BYTES + 999999) / 1000000)
                       : 0;
     uci_ponder = thinking_on_opponent_time ? 1 : 0;
+    if (default_hash_mb < 0) {
+        default_hash_mb = uci_hash_mb;
+        default_ponder = uci_ponder;
+    }
     wanted_hash_mb = uci_hash_mb;
     wanted_ponder = uci_ponder;
     printid();
