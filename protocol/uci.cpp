@@ -48,8 +48,8 @@ int default_ponder = 0;
 constexpr int MAX_HASH_MB = 2147;
 
 // How often a search looks at its input: every 64 nodes, a few tens of
-// microseconds, so that "stop" is obeyed at once while the readiness test's
-// system call costs the search next to nothing.
+// microseconds, so that "stop" is obeyed at once.  The readiness test is a
+// system call; made at every node it halved the search's speed.
 constexpr uint64_t POLL_MASK = 63;
 
 // The search under way.
@@ -59,6 +59,7 @@ bool search_unlimited = false;  // no clock bounds the search
 bool stop_requested = false;
 bool quit_requested = false;
 uint64_t node_limit = 0;        // "go nodes"; 0 none
+int clock_mode = 0;             // time_mode of the search's budget (2: check the clock at every node)
 int hit_budget = 0;             // budget and time mode a ponderhit starts
 int hit_mode = 0;
 bool hit_unlimited = true;
@@ -328,7 +329,7 @@ int duringsearch(const char* line) {
             if (!search_infinite && !hit_unlimited) {
                 search_unlimited = false;
                 time_per_move = hit_budget;
-                time_mode = hit_mode;
+                clock_mode = hit_mode;
                 stop_time = getms() + uint32_t(hit_budget);
             }
         }
@@ -344,12 +345,13 @@ int duringsearch(const char* line) {
     return 0;
 }
 
-// The search's look at its input (installed as search_poll while the loop
-// searches).
+// The search's look at its input, asked at every node (installed as
+// search_poll while the loop searches).
 int ucipoll() {
     if (node_limit != 0 && nodes >= node_limit) return 1;
     // No clock: the stop test's clock reading must never end the search.
     if (search_unlimited) stop_time = UINT32_MAX;
+    if (clock_mode == 2 && getms() >= stop_time) return 1;
     if ((nodes & POLL_MASK) != 0) return 0;
     while (inputready()) {
         int r = readline(poll_line);
@@ -519,9 +521,12 @@ void go(const char* args) {
 
     Move m = 0;
     if (legalmoves() > 0) {
+        clock_mode = time_mode;
+        time_mode = TIME_MODE_UCI;
         search_poll = ucipoll;
         m = chosenmove(think(3, 0));
         search_poll = nullptr;
+        time_mode = clock_mode;
     }
     // An infinite search, or a ponder search not yet hit, answers only when
     // told to.

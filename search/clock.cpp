@@ -37,12 +37,18 @@ int inputready() {
 // 1 when the search must end now.  Run at every node after its node has
 // been counted; the caller raises stop_search.
 int stopcheck() {
-    // Step 1: a fixed time per move reads the clock at every node.
-    if (time_mode == 2 && getms() >= stop_time) return 1;
+    // Step 1: a fixed time per move reads the clock at every node; in UCI
+    // mode the loop is asked at every node instead (it reads the clock of a
+    // fixed time per move itself).
+    if (time_mode >= 2) {
+        if (time_mode == TIME_MODE_UCI) {
+            if (search_poll != nullptr && search_poll()) return 1;
+        } else if (getms() >= stop_time) {
+            return 1;
+        }
+    }
     // Step 2: a ponder search ends as soon as the opponent's input arrives.
     if (thinking_on_opponent_time && pondering && inputready()) return 1;
-    // In UCI mode every search asks the loop, which reads waiting input.
-    if (search_poll != nullptr && search_poll()) return 1;
     // Step 3: otherwise the clock is read once every 1024 nodes.
     if ((nodes & 0x3ff) == 0 && getms() >= stop_time) return 1;
     return 0;
