@@ -522,7 +522,7 @@ void go(const char* args) {
     Move m = 0;
     if (legalmoves() > 0) {
         clock_mode = time_mode;
-        time_mode = TIME_MODE_UCI;
+        time_mode = 2;  // the stop test asks ucipoll at every node
         search_poll = ucipoll;
         m = chosenmove(think(3, 0));
         search_poll = nullptr;

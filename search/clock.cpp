@@ -37,12 +37,12 @@ int inputready() {
 // 1 when the search must end now.  Run at every node after its node has
 // been counted; the caller raises stop_search.
 int stopcheck() {
-    // Step 1: a fixed time per move reads the clock at every node; in UCI
-    // mode the loop is asked at every node instead (it reads the clock of a
-    // fixed time per move itself).
-    if (time_mode >= 2) {
-        if (time_mode == TIME_MODE_UCI) {
-            if (search_poll != nullptr && search_poll()) return 1;
+    // Step 1: a fixed time per move reads the clock at every node.  A UCI
+    // search runs in this mode too, and there the loop is asked instead (it
+    // reads the clock itself when its budget is a fixed time per move).
+    if (time_mode == 2) {
+        if (search_poll != nullptr) {
+            if (search_poll()) return 1;
         } else if (getms() >= stop_time) {
             return 1;
         }
