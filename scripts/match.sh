@@ -8,7 +8,11 @@
 # Defaults: 2 games of 1 minute without increment.  TARVO_BUILD names the
 # build directory (default build/); TARVO_OPTIONS names the option file to
 # use instead of the repository's option.ini; TARVO_PONDER=1 turns thinking
-# on the opponent's time on for Tarvo.  The work directory with the PGN, xboard's
+# on the opponent's time on for Tarvo.  TARVO_MPS=N makes the control N moves
+# in the given time (repeating, no increment).  TARVO_UCI=1 plays Tarvo through
+# its UCI mode with Debian's polyglot between xboard and the engine (the log
+# of polyglot, with all UCI traffic, lands in the work directory).  The work
+# directory with the PGN, xboard's
 # debug log (all protocol traffic) and the option file is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +28,9 @@ need=()
 [ -x /usr/games/fairymax ] || command -v fairymax >/dev/null || need+=(fairymax)
 command -v xvfb-run >/dev/null || need+=(xvfb)
 command -v xauth >/dev/null || need+=(xauth)
+if [ "${TARVO_UCI:-0}" = 1 ]; then
+  [ -x /usr/games/polyglot ] || command -v polyglot >/dev/null || need+=(polyglot)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
@@ -60,18 +67,42 @@ grep --line-buffered -v -x computer | exec "$fairymax"
 EOF
 chmod +x "$work/fairymax.sh"
 
+# Through polyglot, Tarvo is started as usual; polyglot's first line, "uci",
+# is the console word that enters the UCI loop.
+engine=$build/tarvo
+if [ "${TARVO_UCI:-0}" = 1 ]; then
+  polyglot=$(command -v polyglot || echo /usr/games/polyglot)
+  cat >"$work/tarvo-uci.ini" <<EOF
+[PolyGlot]
+EngineName = Tarvo UCI
+EngineDir = $work
+EngineCommand = $build/tarvo
+Log = true
+LogFile = $work/polyglot.log
+Resign = false
+[Engine]
+EOF
+  engine="$polyglot $work/tarvo-uci.ini"
+fi
+control=(-tc "$tc" -inc "$inc")
+if [ -n "${TARVO_MPS:-}" ]; then
+  control=(-tc "$tc" -mps "$TARVO_MPS" -inc -1)
+fi
+
 pgn=$work/match.pgn
 log=$work/xboard.debug
-echo "Tarvo vs fairymax: $games games, $tc minutes + $inc s, work directory $work"
+echo "Tarvo vs fairymax: $games games, ${control[*]}, work directory $work"
 set +e
 # Generous overall limit: each game lasts at most two clock periods plus
 # the increments of a long game.
 minutes=${tc%%:*}
 limit=$(( games * (2 * (minutes + 1) * 60 + 300 * ${inc%%.*}) + 120 ))
+# A repeating control adds the period again every TARVO_MPS moves.
+[ -n "${TARVO_MPS:-}" ] && limit=$(( limit * 4 ))
 timeout "$limit" xvfb-run -a "$xboard" \
-  -fcp "$build/tarvo" -fd "$work" \
+  -fcp "$engine" -fd "$work" \
   -scp "$work/fairymax.sh" -sd "$work" \
-  -mg "$games" -tc "$tc" -inc "$inc" $ponder \
+  -mg "$games" "${control[@]}" $ponder \
   -autoCallFlag true -xexit -noGUI -saveSettingsOnExit false -soundProgram true \
   -sgf "$pgn" -debug -nameOfDebugFile "$log" >"$work/xboard.out" 2>&1
 rc=$?

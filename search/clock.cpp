@@ -14,6 +14,7 @@ int time_per_move = 0;
 int time_mode = 0;
 uint8_t stop_search = 0;
 uint8_t pondering = 0;
+int (*search_poll)() = nullptr;
 
 // Milliseconds of a steady clock (immune to changes of the wall clock),
 // truncated to 32 bits; differences of two readings wrap correctly.
@@ -36,8 +37,16 @@ int inputready() {
 // 1 when the search must end now.  Run at every node after its node has
 // been counted; the caller raises stop_search.
 int stopcheck() {
-    // Step 1: a fixed time per move reads the clock at every node.
-    if (time_mode == 2 && getms() >= stop_time) return 1;
+    // Step 1: a fixed time per move reads the clock at every node.  A UCI
+    // search runs in this mode too, and there the loop is asked instead (it
+    // reads the clock itself when its budget is a fixed time per move).
+    if (time_mode == 2) {
+        if (search_poll != nullptr) {
+            if (search_poll()) return 1;
+        } else if (getms() >= stop_time) {
+            return 1;
+        }
+    }
     // Step 2: a ponder search ends as soon as the opponent's input arrives.
     if (thinking_on_opponent_time && pondering && inputready()) return 1;
     // Step 3: otherwise the clock is read once every 1024 nodes.

@@ -10,6 +10,14 @@ extern int time_mode;         // 2 fixed time per move (clock read at every node
 extern uint8_t stop_search;   // raised when a search must end
 extern uint8_t pondering;     // 1 while the xboard loop runs a ponder search
 
+// The UCI loop's look at its input, its node limit and its clock during a
+// search; 1 when the search must end.  The UCI loop installs it for its
+// searches, which run with time_mode 2, and the stop test then asks it at
+// every node in place of the fixed time's clock reading.  Null outside UCI
+// mode: a search on the engine's own time never looks at its input, and
+// the other time modes do not even look at the hook.
+extern int (*search_poll)();
+
 // Wall-clock milliseconds on a steady clock, modulo 2^32.
 uint32_t getms();
 

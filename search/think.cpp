@@ -37,11 +37,30 @@ static void thinkingline(int output_style, int depth, int score) {
     fflush(stdout);
 }
 
+// The thinking line of a completed iteration as a UCI "info" line, with the
+// score in centipawns (scaled by the pawn weight) or as moves to mate.
+static void uciline(int depth, int score) {
+    const uint32_t elapsed = getms() - start_time;
+    printf("info depth %d score ", depth);
+    if (score >= MATE - MAX_PLY)
+        printf("mate %d", (MATE - score + 1) / 2);
+    else if (score <= -MATE + MAX_PLY)
+        printf("mate %d", -((MATE + score) / 2));
+    else
+        printf("cp %d", pawn > 0 ? score * 100 / pawn : score);
+    const unsigned long long nps = (unsigned long long)nodes * 1000u / (elapsed > 0 ? elapsed : 1u);
+    printf(" nodes %llu nps %llu time %u pv", (unsigned long long)nodes, nps, unsigned(elapsed));
+    for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));
+    printf("\n");
+    fflush(stdout);
+}
+
 // Searches the current position one ply deeper per iteration, from depth 1
 // (or from one below where an interrupted search of the same position
 // stopped, when resume is 1) up to max_depth, until the stop test ends it.
 // Returns the first move of the last completed iteration's line, or 0.
-// output_style: 0 silent, 1 xboard lines, 2 console lines with a header.
+// output_style: 0 silent, 1 xboard lines, 2 console lines with a header,
+// 3 UCI info lines.
 Move think(int output_style, int resume) {
     // Step 1: the clock and the counters.
     start_time = getms();
@@ -103,6 +122,7 @@ Move think(int output_style, int resume) {
         sortrootlist();
         for (int i = 0; i < pv_length[0]; i++) prev_pv[i] = pv[0][i];
         if (output_style == 1 || output_style == 2) thinkingline(output_style, d, score);
+        if (output_style == 3) uciline(d, score);
     }
     // Step 7.
     return result;

@@ -19,7 +19,8 @@ inline void updatepv(Move m) {
     pv_length[ply] = len;
 }
 
-// output_style: 0 silent, 1 xboard lines, 2 console lines with a header.
+// output_style: 0 silent, 1 xboard lines, 2 console lines with a header,
+// 3 UCI info lines.
 // resume = 1 continues an interrupted search of the same position.
 Move think(int output_style, int resume);
 

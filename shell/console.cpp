@@ -9,6 +9,7 @@
 #include "board/zobrist.h"
 #include "config/options.h"
 #include "eval/cache.h"
+#include "protocol/uci.h"
 #include "protocol/xboard.h"
 #include "search/hash.h"
 #include "shell/testmode.h"
@@ -68,6 +69,10 @@ void consoleloop() {
             testmode();
         } else if (w == "xboard") {
             xboardloop();
+            return;
+        } else if (w == "uci") {
+            // UCI GUIs send "uci" first: the second protocol, for good.
+            uciloop();
             return;
         } else if (w == "quit") {
             std::printf("\nBye!!\n");

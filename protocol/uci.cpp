@@ -1,0 +1,643 @@
+// The UCI protocol loop: the GUI owns the game and sends the position before
+// every search; the engine searches on "go", reports each completed
+// iteration as an "info" line and answers "bestmove".  While a search runs
+// the loop keeps reading its input through the search's stop test:
+// "isready" is answered at once, "stop" and "quit" end the search, and
+// "ponderhit" turns a ponder search into a search on the engine's own
+// clock; every other line waits until the search is done.
+#include "protocol/uci.h"
+
+#include <strings.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "config/options.h"
+#include "position/fen.h"
+#include "position/notation.h"
+#include "protocol/xboard.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/search.h"
+#include "search/think.h"
+#include "shell/console.h"
+
+int uci_hash_mb = 0;
+int uci_ponder = 0;
+
+namespace {
+
+// Options as "setoption" left them; they take effect at "isready" and
+// "ucinewgame".
+int wanted_hash_mb = 0;
+int wanted_ponder = 0;
+
+// The defaults the options show: what option.ini gave at start-up.
+int default_hash_mb = -1;
+int default_ponder = 0;
+
+// The largest Hash the table's allocation accepts (2^31 - 1 bytes).
+constexpr int MAX_HASH_MB = 2147;
+
+// How often a search looks at its input: every 64 nodes, a few tens of
+// microseconds, so that "stop" is obeyed at once.  The readiness test is a
+// system call; made at every node it halved the search's speed.
+constexpr uint64_t POLL_MASK = 63;
+
+// The search under way.
+bool search_infinite = false;   // "go infinite": bestmove only after "stop"
+bool search_ponder = false;     // "go ponder" not yet answered by "ponderhit"
+bool search_unlimited = false;  // no clock bounds the search
+bool stop_requested = false;
+bool quit_requested = false;
+uint64_t node_limit = 0;        // "go nodes"; 0 none
+int clock_mode = 0;             // time_mode of the search's budget (2: check the clock at every node)
+int hit_budget = 0;             // budget and time mode a ponderhit starts
+int hit_mode = 0;
+bool hit_unlimited = true;
+
+// Lines that arrived during a search and wait for its end.
+constexpr int QUEUE_LINES = 16;
+char queued[QUEUE_LINES][UCI_LINE];
+int queue_head = 0, queue_count = 0;
+
+char poll_line[UCI_LINE];
+
+// Reads one line into buf (UCI_LINE bytes).  1: a line; 0: end of input;
+// -1: a line too long for the buffer, read to its end and dropped.
+int readline(char* buf) {
+    if (fgets(buf, UCI_LINE, stdin) == nullptr) return 0;
+    size_t n = strlen(buf);
+    if (n == size_t(UCI_LINE) - 1 && buf[n - 1] != '\n') {
+        int c;
+        do c = getchar();
+        while (c != '\n' && c != EOF);
+        fputs("info string Line too long, ignored\n", stdout);
+        return -1;
+    }
+    return 1;
+}
+
+// Copies the next whitespace-delimited word of *p into out (size bytes,
+// longer words cut) and moves *p past it; 0 when no word is left.
+int nextword(const char** p, char* out, size_t size) {
+    const char* s = *p;
+    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n') ++s;
+    if (*s == 0) {
+        *p = s;
+        out[0] = 0;
+        return 0;
+    }
+    size_t n = 0;
+    while (*s != 0 && *s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') {
+        if (n + 1 < size) out[n++] = *s;
+        ++s;
+    }
+    out[n] = 0;
+    *p = s;
+    return 1;
+}
+
+// The whole word is a decimal integer (with an optional sign); its value,
+// clamped to the range of a long long.
+bool integer(const char* w, long long* value) {
+    if (*w == 0) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = strtoll(w, &end, 10);
+    if (end == w || *end != 0) return false;
+    *value = v;
+    return true;
+}
+
+// The word has the shape of a move in coordinate notation.
+bool coordinate(const char* w) {
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!file(w[0]) || !rank(w[1]) || !file(w[2]) || !rank(w[3])) return false;
+    return w[4] == 0 || (strchr("nbrq", w[4]) != nullptr && w[5] == 0);
+}
+
+// Number of legal moves of the current position (ply 0's list is rebuilt).
+int legalmoves() {
+    ply = 0;
+    checkcondition();
+    genmoves();
+    int n = 0;
+    for (int i = move_end[-1]; i < move_end[0]; i++) {
+        if (makemove(move_stack[i].move)) {
+            unmakemove();
+            n++;
+        }
+    }
+    ply = 0;
+    return n;
+}
+
+// What the engine knows of a new position line's game: the move stack, the
+// game history and the depth limit start afresh, but the transposition
+// table and the evaluation cache are kept for the next move of the same
+// game ("ucinewgame" clears them).
+void freshline() {
+    max_depth = 128;
+    ply = 0;
+    move_end[-1] = 0;
+    history_len = 0;
+    fifty_count = 0;
+    nodes = 0;
+    memset(prev_pv, 0, sizeof prev_pv);
+}
+
+// Applies the options "setoption" asked for.
+void applyoptions() {
+    if (wanted_hash_mb != uci_hash_mb) {
+        if (wanted_hash_mb > 0) {
+            transposition_tables_size = wanted_hash_mb;
+            allochash();
+            if (hash_table != nullptr) {
+                clearhash();
+                use_transposition = 1;
+                uci_hash_mb = wanted_hash_mb;
+            } else {
+                use_transposition = 0;
+                uci_hash_mb = 0;
+                printf("info string Hash of %d MB could not be allocated; no table\n", wanted_hash_mb);
+            }
+        } else {
+            freehash();
+            use_transposition = 0;
+            uci_hash_mb = 0;
+        }
+        wanted_hash_mb = uci_hash_mb;
+    }
+    uci_ponder = wanted_ponder;
+    thinking_on_opponent_time = uint8_t(uci_ponder);
+}
+
+void printid() {
+    printf("id name Tarvo %s\n", VERSION);
+    fputs("id author the Tarvo developers\n", stdout);
+    printf("option name Hash type spin default %d min 0 max %d\n", default_hash_mb, MAX_HASH_MB);
+    printf("option name Ponder type check default %s\n", default_ponder ? "true" : "false");
+    fputs("uciok\n", stdout);
+}
+
+// "setoption name <id> [value <x>]"; names are compared without regard to
+// case, as UCI asks.
+void setoption(const char* args) {
+    const char* p = args;
+    char w[256];
+    if (!nextword(&p, w, sizeof w) || strcmp(w, "name") != 0) {
+        fputs("info string Malformed setoption: expected name\n", stdout);
+        return;
+    }
+    char name[256] = "", value[256] = "";
+    bool in_value = false;
+    while (nextword(&p, w, sizeof w)) {
+        if (!in_value && strcmp(w, "value") == 0) {
+            in_value = true;
+            continue;
+        }
+        char* dst = in_value ? value : name;
+        if (dst[0] != 0 && strlen(dst) + 1 < sizeof name) strcat(dst, " ");
+        if (strlen(dst) + strlen(w) < sizeof name) strcat(dst, w);
+    }
+    if (strcasecmp(name, "Hash") == 0) {
+        long long mb;
+        if (!integer(value, &mb) || mb < 0 || mb > MAX_HASH_MB) {
+            printf("info string Hash must be a number of MB from 0 to %d: %s\n", MAX_HASH_MB, value);
+            return;
+        }
+        wanted_hash_mb = int(mb);
+    } else if (strcasecmp(name, "Ponder") == 0) {
+        if (strcasecmp(value, "true") == 0)
+            wanted_ponder = 1;
+        else if (strcasecmp(value, "false") == 0)
+            wanted_ponder = 0;
+        else
+            printf("info string Ponder must be true or false: %s\n", value);
+    } else {
+        printf("info string Unknown option: %s\n", name);
+    }
+}
+
+// "position startpos|fen <record> [moves <m1> ...]".  A malformed line or a
+// refused record changes nothing; an illegal move ends the list there.
+void position(const char* args) {
+    const char* p = args;
+    char w[256];
+    nextword(&p, w, sizeof w);
+    static char record[UCI_LINE];
+    record[0] = 0;
+    const char* moves = nullptr;
+    if (strcmp(w, "startpos") == 0) {
+        const char* q = p;
+        if (nextword(&q, w, sizeof w)) {
+            if (strcmp(w, "moves") != 0) {
+                printf("info string Malformed position: expected moves after startpos, not %s\n", w);
+                return;
+            }
+            moves = q;
+        }
+    } else if (strcmp(w, "fen") == 0) {
+        // The record runs up to the word "moves" or the end of the line.
+        const char* q = p;
+        const char* record_end = p;
+        while (nextword(&q, w, sizeof w)) {
+            if (strcmp(w, "moves") == 0) {
+                moves = q;
+                break;
+            }
+            record_end = q;
+        }
+        const char* s = p;
+        while (*s == ' ' || *s == '\t') ++s;
+        if (record_end <= s) {
+            fputs("info string Malformed position: fen without a record\n", stdout);
+            return;
+        }
+        size_t n = size_t(record_end - s);
+        memcpy(record, s, n);
+        record[n] = 0;
+    } else {
+        printf("info string Malformed position: expected startpos or fen, not %s\n", w[0] ? w : "nothing");
+        return;
+    }
+
+    if (record[0] != 0) {
+        if (!setupfen(record)) {
+            printf("info string Illegal position (%s): %s\n", fen_error, record);
+            return;
+        }
+    } else {
+        setupinitial();
+    }
+    freshline();
+    if (moves == nullptr) return;
+    while (nextword(&moves, w, sizeof w)) {
+        if (history_len >= GAME_HISTORY_LIMIT) {
+            printf("info string Game too long: moves from %s on ignored\n", w);
+            break;
+        }
+        Move m = parsemove(w);
+        int made = 0;
+        if (m != 0 && strcasecmp(movetext(m), w) == 0) {
+            ply = 0;
+            checkcondition();
+            made = makemove(m);
+        }
+        if (!made) {
+            printf("info string Illegal move in position: %s (it and the moves after it are ignored)\n", w);
+            break;
+        }
+    }
+    ply = 0;
+}
+
+// A line that arrived during a search, or while a finished infinite or
+// ponder search waits: acted on at once when it concerns the search, else
+// kept for afterwards.  1 when the search must end now.
+int duringsearch(const char* line) {
+    const char* p = line;
+    char w[64];
+    nextword(&p, w, sizeof w);
+    if (strcmp(w, "isready") == 0) {
+        fputs("readyok\n", stdout);
+        return 0;
+    }
+    if (strcmp(w, "stop") == 0) {
+        stop_requested = true;
+        return 1;
+    }
+    if (strcmp(w, "quit") == 0) {
+        quit_requested = true;
+        return 1;
+    }
+    if (strcmp(w, "ponderhit") == 0) {
+        if (search_ponder) {
+            // The opponent played the expected move: from now on the search
+            // runs on the engine's own clock.
+            search_ponder = false;
+            if (!search_infinite && !hit_unlimited) {
+                search_unlimited = false;
+                time_per_move = hit_budget;
+                clock_mode = hit_mode;
+                stop_time = getms() + uint32_t(hit_budget);
+            }
+        }
+        return 0;
+    }
+    if (w[0] == 0) return 0;
+    if (queue_count == QUEUE_LINES) {
+        printf("info string Too many commands during the search; ignored: %s", line);
+        return 0;
+    }
+    strcpy(queued[(queue_head + queue_count) % QUEUE_LINES], line);
+    queue_count++;
+    return 0;
+}
+
+// The search's look at its input, asked at every node (installed as
+// search_poll while the loop searches).
+int ucipoll() {
+    if (node_limit != 0 && nodes >= node_limit) return 1;
+    // No clock: the stop test's clock reading must never end the search.
+    if (search_unlimited) stop_time = UINT32_MAX;
+    if (clock_mode == 2 && getms() >= stop_time) return 1;
+    if ((nodes & POLL_MASK) != 0) return 0;
+    while (inputready()) {
+        int r = readline(poll_line);
+        if (r == 0) {
+            // End of input: nobody is left to read the move.
+            quit_requested = true;
+            return 1;
+        }
+        if (r > 0 && duringsearch(poll_line)) return 1;
+    }
+    return 0;
+}
+
+// What "go" asked for.
+struct GoRequest {
+    long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
+    long long movetime = -1, depth = 0, nodes = 0;
+    bool infinite = false, ponder = false;
+};
+
+// Reads the words of "go"; false (after the info string) when one is
+// malformed.
+bool readgo(const char* args, GoRequest* g) {
+    const char* p = args;
+    char w[256], v[256];
+    while (nextword(&p, w, sizeof w)) {
+        long long* target = nullptr;
+        bool is_time = false;
+        if (!strcmp(w, "wtime")) target = &g->wtime, is_time = true;
+        else if (!strcmp(w, "btime")) target = &g->btime, is_time = true;
+        else if (!strcmp(w, "winc")) target = &g->winc, is_time = true;
+        else if (!strcmp(w, "binc")) target = &g->binc, is_time = true;
+        else if (!strcmp(w, "movestogo")) target = &g->movestogo;
+        else if (!strcmp(w, "movetime")) target = &g->movetime;
+        else if (!strcmp(w, "depth")) target = &g->depth;
+        else if (!strcmp(w, "nodes")) target = &g->nodes;
+        else if (!strcmp(w, "infinite")) {
+            g->infinite = true;
+            continue;
+        } else if (!strcmp(w, "ponder")) {
+            g->ponder = true;
+            continue;
+        } else if (!strcmp(w, "searchmoves") || !strcmp(w, "mate")) {
+            // Read and not used: the search always looks at every move and
+            // plays for the best score.  searchmoves takes the moves after
+            // it, mate one number.
+            printf("info string go %s is not supported and is ignored\n", w);
+            const bool moves = strcmp(w, "searchmoves") == 0;
+            for (const char* q = p; nextword(&q, v, sizeof v);) {
+                long long n;
+                if (moves ? !coordinate(v) : !integer(v, &n)) break;
+                p = q;
+                if (!moves) break;
+            }
+            continue;
+        } else {
+            printf("info string Malformed go: unknown word %s\n", w);
+            return false;
+        }
+        long long value;
+        if (!nextword(&p, v, sizeof v) || !integer(v, &value)) {
+            printf("info string Malformed go: %s needs a number\n", w);
+            return false;
+        }
+        if (is_time) {
+            // A GUI may report an overdrawn clock as a negative time.
+            if (value < 0) value = 0;
+        } else if (value < 0 || ((target == &g->depth || target == &g->nodes) && value == 0)) {
+            printf("info string Malformed go: %s must be %s\n", w, value < 0 ? "at least 0" : "positive");
+            return false;
+        }
+        if (value > INT_MAX && target != &g->nodes) value = INT_MAX;
+        *target = value;
+    }
+    return true;
+}
+
+// The move to play, or 0: the search's own, else (when the clock or a
+// stop ended it before an iteration completed) the best by the root list.
+Move chosenmove(Move m) {
+    if (m == 0 && root_count > 0) m = root_moves[0].move;
+    return m;
+}
+
+// The reply the engine expects after m: the line's second move, when it is
+// a legal move of the position after m (the line may end in a move copied
+// from the transposition table).  0 when none.
+Move expectedreply(Move m) {
+    Move reply = prev_pv[0] == m ? prev_pv[1] : 0;
+    if (reply == 0) return 0;
+    ply = 0;
+    checkcondition();
+    if (!makemove(m)) {
+        ply = 0;
+        return 0;
+    }
+    checkcondition();
+    genmoves();
+    int found = 0;
+    for (int i = move_end[ply - 1]; i < move_end[ply]; i++)
+        if (move_stack[i].move == reply) found = 1;
+    if (found) {
+        if (makemove(reply))
+            unmakemove();
+        else
+            found = 0;
+    }
+    unmakemove();
+    ply = 0;
+    return found ? reply : 0;
+}
+
+}  // namespace
+
+// Reads the words of "go" and sets the search's limits from them.
+int uciprepare(const char* args) {
+    GoRequest g;
+    if (!readgo(args, &g)) return 0;
+
+    // The budget, by the same rules and with the same reserve as xboard's
+    // controls: a fixed time per move as "st", a clock with a move count
+    // as "level" with moves, a clock alone as "time" (a thirtieth of it).
+    // The increment is read and, as under xboard, not used.
+    const long long clock = side == WHITE ? g.wtime : g.btime;
+    int budget = INT_MAX, mode = 0;
+    bool unlimited = true;
+    engine_clock = clock >= 0 ? int(clock) : -1;
+    if (g.movetime >= 0) {
+        budget = int(g.movetime);
+        mode = 2;
+        unlimited = false;
+    } else if (clock >= 0) {
+        budget = g.movestogo > 0 ? int(clock / (g.movestogo + 1)) : int(clock / 30);
+        mode = g.movestogo > 0 ? 0 : 1;
+        unlimited = false;
+    }
+    if (!unlimited) {
+        time_per_move = budget;
+        budget = searchbudget();
+    }
+    max_depth = g.depth > 0 ? (g.depth > MAX_PLY ? MAX_PLY : int(g.depth)) : 128;
+    node_limit = uint64_t(g.nodes);
+    search_infinite = g.infinite;
+    search_ponder = g.ponder;
+    hit_budget = budget;
+    hit_mode = mode;
+    hit_unlimited = unlimited;
+    search_unlimited = unlimited || g.infinite || g.ponder;
+    stop_requested = false;
+    quit_requested = false;
+    if (search_unlimited) {
+        time_per_move = INT_MAX;
+        time_mode = 0;
+    } else {
+        time_per_move = budget;
+        time_mode = mode;
+    }
+    return 1;
+}
+
+namespace {
+
+// "go": sets the limits, searches, waits after an infinite or ponder search
+// for "stop" or "ponderhit", and answers "bestmove".
+void go(const char* args) {
+    if (!uciprepare(args)) return;
+
+    Move m = 0;
+    if (legalmoves() > 0) {
+        clock_mode = time_mode;
+        time_mode = 2;  // the stop test asks ucipoll at every node
+        search_poll = ucipoll;
+        m = chosenmove(think(3, 0));
+        search_poll = nullptr;
+        time_mode = clock_mode;
+    }
+    // An infinite search, or a ponder search not yet hit, answers only when
+    // told to.
+    while ((search_infinite || search_ponder) && !stop_requested && !quit_requested) {
+        int r = readline(poll_line);
+        if (r == 0) {
+            quit_requested = true;
+            break;
+        }
+        if (r > 0 && duringsearch(poll_line)) break;
+    }
+    search_infinite = search_ponder = search_unlimited = false;
+    node_limit = 0;
+    if (quit_requested) return;
+    if (m == 0) {
+        fputs("bestmove 0000\n", stdout);
+        return;
+    }
+    char best[8];
+    snprintf(best, sizeof best, "%s", movetext(m));
+    Move reply = expectedreply(m);
+    if (reply != 0)
+        printf("bestmove %s ponder %s\n", best, movetext(reply));
+    else
+        printf("bestmove %s\n", best);
+}
+
+}  // namespace
+
+void ucistart() {
+    fputs("\n", stdout);
+    signal(SIGINT, SIG_IGN);
+    setupinitial();
+    resetsearch();
+    pondering = 0;
+    engine_clock = -1;
+    queue_head = queue_count = 0;
+    // Defaults from option.ini: the table as start-up allocated it.
+    uci_hash_mb = use_transposition && hash_table != nullptr
+                      ? int((uint64_t(hash_buckets) * HASH_BUCKET_BYTES + 999999) / 1000000)
+                      : 0;
+    uci_ponder = thinking_on_opponent_time ? 1 : 0;
+    if (default_hash_mb < 0) {
+        default_hash_mb = uci_hash_mb;
+        default_ponder = uci_ponder;
+    }
+    wanted_hash_mb = uci_hash_mb;
+    wanted_ponder = uci_ponder;
+    printid();
+}
+
+int ucicommand(const char* line) {
+    static const char* const words[] = {"uci",      "isready", "ucinewgame", "setoption", "position", "go",
+                                        "stop",     "ponderhit", "quit",     "debug",     "register"};
+    const char* p = line;
+    char w[256];
+    // An unknown word is skipped and the rest of the line read as a command.
+    const char* first = nullptr;
+    for (;;) {
+        if (!nextword(&p, w, sizeof w)) {
+            if (first != nullptr) printf("info string Unknown command: %s\n", first);
+            return 0;
+        }
+        bool known = false;
+        for (const char* k : words) known = known || strcmp(w, k) == 0;
+        if (known) break;
+        if (first == nullptr) {
+            static char unknown[256];
+            strcpy(unknown, w);
+            first = unknown;
+        }
+    }
+    if (!strcmp(w, "uci")) {
+        printid();
+    } else if (!strcmp(w, "isready")) {
+        applyoptions();
+        fputs("readyok\n", stdout);
+    } else if (!strcmp(w, "ucinewgame")) {
+        applyoptions();
+        setupinitial();
+        resetsearch();
+    } else if (!strcmp(w, "setoption")) {
+        setoption(p);
+    } else if (!strcmp(w, "position")) {
+        position(p);
+    } else if (!strcmp(w, "go")) {
+        go(p);
+        if (quit_requested) return 1;
+    } else if (!strcmp(w, "quit")) {
+        return 1;
+    }
+    // "stop" and "ponderhit" without a search, "debug" and "register" are
+    // ignored.
+    return 0;
+}
+
+void uciloop() {
+    ucistart();
+    static char line[UCI_LINE];
+    for (;;) {
+        fflush(stdout);
+        if (queue_count > 0) {
+            strcpy(line, queued[queue_head]);
+            queue_head = (queue_head + 1) % QUEUE_LINES;
+            queue_count--;
+        } else {
+            int r = readline(line);
+            if (r == 0) break;
+            if (r < 0) continue;
+        }
+        if (ucicommand(line)) break;
+    }
+    fflush(stdout);
+}

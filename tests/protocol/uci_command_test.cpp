@@ -1,0 +1,220 @@
+// The UCI loop's commands in-process: the budgets of "go" against the
+// xboard rules they share, positions and their refusals, and the options.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "config/options.h"
+#include "position/fen.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "protocol/uci.h"
+#include "protocol/xboard.h"
+#include "search/clock.h"
+#include "search/hash.h"
+#include "search/think.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class UciCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { engine_init(); }
+
+    uint8_t saved_transposition = 0, saved_ponder = 0;
+    int saved_size = 0;
+
+    void SetUp() override {
+        saved_transposition = use_transposition;
+        saved_ponder = thinking_on_opponent_time;
+        saved_size = transposition_tables_size;
+        testing::internal::CaptureStdout();
+        ucistart();
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        freehash();
+        use_transposition = saved_transposition;
+        thinking_on_opponent_time = saved_ponder;
+        transposition_tables_size = saved_size;
+    }
+
+    // Runs one line through the loop and returns what it prints.
+    static std::string run(const std::string& line) {
+        testing::internal::CaptureStdout();
+        ucicommand(line.c_str());
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static std::string prepare(const std::string& args) {
+        testing::internal::CaptureStdout();
+        uciprepare(args.c_str());
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // The key of the position after the moves from the initial one.
+    static uint64_t keyafter(std::initializer_list<const char*> moves) {
+        setupinitial();
+        resetsearch();
+        for (const char* t : moves) {
+            Move m = parsemove(t);
+            ply = 0;
+            checkcondition();
+            EXPECT_TRUE(m != 0 && makemove(m)) << t;
+        }
+        ply = 0;
+        return hash_key;
+    }
+};
+
+// The budget of "go": the clock over the moves to go plus one, a thirtieth
+// of it without a count, movetime as a fixed time per move, always under
+// the same reserve of the clock as xboard's; the increment is not used.
+TEST_F(UciCommand, GoBudgets) {
+    struct Case {
+        const char* moves;  // "" or one move: Black to move
+        const char* go;
+        int time_per_move, time_mode, max_depth;
+    };
+    const Case cases[] = {
+        {"", "wtime 3000 btime 9000 movestogo 2", 1000, 0, 128},
+        {"", "wtime 60000 btime 60000 movestogo 40", 60000 / 41, 0, 128},
+        {"", "wtime 30000 btime 10", 1000, 1, 128},
+        {"", "wtime 60000 btime 60000 winc 5000 binc 5000", 2000, 1, 128},
+        {"e2e4", "wtime 1000 btime 30000", 1000, 1, 128},
+        {"e2e4", "btime 3000 wtime 1 movestogo 5", 500, 0, 128},
+        // The reserve: 50 ms and a twentieth of the clock stay.
+        {"", "wtime 100 btime 100 movestogo 1", 100 - 50 - 5, 0, 128},
+        {"", "wtime 40 btime 40", 0, 1, 128},
+        {"", "wtime -50 btime 100", 0, 1, 128},
+        {"", "movetime 500", 500, 2, 128},
+        {"", "movetime 5000 wtime 1000 btime 1000", 1000 - 50 - 50, 2, 128},
+        {"", "movetime 0", 0, 2, 128},
+        {"", "wtime 3000 btime 3000 depth 7", 100, 1, 7},
+        {"", "depth 300", INT_MAX, 0, MAX_PLY},
+        {"", "infinite", INT_MAX, 0, 128},
+        {"", "nodes 5000", INT_MAX, 0, 128},
+        // Pondering has no clock until "ponderhit".
+        {"", "ponder wtime 3000 btime 3000 movestogo 2", INT_MAX, 0, 128},
+        // Unsupported words are read past.
+        {"", "searchmoves e2e4 d2d4 movetime 200", 200, 2, 128},
+        {"", "mate 3 movetime 200", 200, 2, 128},
+    };
+    for (const Case& c : cases) {
+        run(*c.moves ? std::string("position startpos moves ") + c.moves : "position startpos");
+        prepare(c.go);
+        EXPECT_EQ(time_per_move, c.time_per_move) << c.go;
+        EXPECT_EQ(time_mode, c.time_mode) << c.go;
+        EXPECT_EQ(max_depth, c.max_depth) << c.go;
+    }
+}
+
+// The same clock gives the same budget as the xboard loop's "level" and
+// "time" commands.
+TEST_F(UciCommand, ClockBudgetsMatchXboard) {
+    const int clocks_cs[] = {6000, 1234, 300, 50, 7};
+    for (int cs : clocks_cs) {
+        testing::internal::CaptureStdout();
+        xboardstart();
+        xboardcommand("level 0 5 0\n");
+        xboardcommand(("time " + std::to_string(cs) + "\n").c_str());
+        const int xboard_budget = searchbudget();
+        xboardcommand(("level 40 0:" + std::to_string(cs / 100) + " 0\n").c_str());
+        const int xboard_moves_budget = cs % 100 == 0 ? searchbudget() : -1;
+        testing::internal::GetCapturedStdout();
+
+        testing::internal::CaptureStdout();
+        ucistart();
+        testing::internal::GetCapturedStdout();
+        run("position startpos");
+        const std::string ms = std::to_string(cs * 10);
+        prepare("wtime " + ms + " btime " + ms);
+        EXPECT_EQ(time_per_move, xboard_budget) << cs;
+        if (xboard_moves_budget >= 0) {
+            prepare("wtime " + ms + " btime " + ms + " movestogo 40");
+            EXPECT_EQ(time_per_move, xboard_moves_budget) << cs;
+        }
+    }
+}
+
+// A malformed go changes no limit.
+TEST_F(UciCommand, MalformedGoChangesNothing) {
+    const char* bad[] = {"wtime", "wtime 1000 btime", "depth -3", "depth 0", "nodes x", "movestogo -2",
+                         "wtime 1000 sideways", "movetime 1.5"};
+    for (const char* g : bad) {
+        time_per_move = 1234;
+        time_mode = 1;
+        max_depth = 9;
+        std::string out = prepare(g);
+        EXPECT_EQ(out.rfind("info string Malformed go: ", 0), 0u) << g << ": " << out;
+        EXPECT_EQ(time_per_move, 1234) << g;
+        EXPECT_EQ(time_mode, 1) << g;
+        EXPECT_EQ(max_depth, 9) << g;
+    }
+}
+
+// "position" plays the moves into the game history; an illegal move ends
+// the list; malformed lines and refused records leave everything as it was.
+TEST_F(UciCommand, PositionsAndRefusals) {
+    const uint64_t after2 = keyafter({"e2e4", "e7e5"});
+    run("position startpos moves e2e4 e7e5");
+    EXPECT_EQ(hash_key, after2);
+    EXPECT_EQ(history_len, 2);
+    EXPECT_EQ(side, WHITE);
+
+    std::string out = run("position startpos moves e2e4 e7e5 e7e5 g1f3");
+    EXPECT_EQ(out, "info string Illegal move in position: e7e5 (it and the moves after it are ignored)\n");
+    EXPECT_EQ(hash_key, after2);
+    EXPECT_EQ(history_len, 2);
+
+    // A move that leaves the king attacked is refused the same way.
+    out = run("position fen 4k3/8/8/8/8/8/4r3/4K3 w - - 0 1 moves e1d1 e2d2 d1d2 e8e7 d2e3 e7d6 e3e4 d6e6 e4e5");
+    EXPECT_EQ(out, "info string Illegal move in position: e4e5 (it and the moves after it are ignored)\n");
+    EXPECT_EQ(history_len, 8);
+
+    run("position startpos moves e2e4 e7e5");
+    const char* malformed[] = {"position", "position startpos e2e4", "position fen", "position somewhere",
+                               "position fen 8/8/8/8 w - - 0 1 moves e2e4"};
+    for (const char* m : malformed) {
+        out = run(m);
+        EXPECT_EQ(out.rfind("info string ", 0), 0u) << m;
+        EXPECT_EQ(hash_key, after2) << m;
+        EXPECT_EQ(history_len, 2) << m;
+        EXPECT_EQ(side, WHITE) << m;
+    }
+
+    // "ucinewgame" sets up the initial position.
+    run("ucinewgame");
+    EXPECT_EQ(hash_key, keyafter({}));
+    EXPECT_EQ(history_len, 0);
+}
+
+// Hash and Ponder wait for "isready" or "ucinewgame".
+TEST_F(UciCommand, OptionsApplyAtIsreadyAndNewGame) {
+    run("setoption name Hash value 3");
+    EXPECT_EQ(hash_table, nullptr) << "not before isready";
+    EXPECT_EQ(run("isready"), "readyok\n");
+    ASSERT_NE(hash_table, nullptr);
+    EXPECT_EQ(hash_buckets, 3000000u / HASH_BUCKET_BYTES);
+    EXPECT_EQ(use_transposition, 1);
+    EXPECT_EQ(uci_hash_mb, 3);
+
+    run("setoption name hash value 0");
+    run("setoption name Ponder value true");
+    EXPECT_NE(hash_table, nullptr);
+    EXPECT_EQ(uci_ponder, 0);
+    run("ucinewgame");
+    EXPECT_EQ(hash_table, nullptr);
+    EXPECT_EQ(use_transposition, 0);
+    EXPECT_EQ(uci_ponder, 1);
+    EXPECT_EQ(thinking_on_opponent_time, 1);
+
+    // The option lines keep showing option.ini's defaults.
+    std::string out = run("uci");
+    EXPECT_NE(out.find("option name Ponder type check default false\n"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// The UCI loop of the real engine over pipes, spoken to as a UCI GUI would:
+// the handshake, searches under every kind of limit, "stop", "ponderhit"
+// and "isready" while a search runs, and malformed lines.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "position/fen.h"
+#include "position/notation.h"
+#include "position/position.h"
+#include "search/think.h"
+#include "tests/support/live_engine.h"
+#include "tests/support/support.h"
+
+namespace {
+
+// One "info depth ..." line taken apart.
+struct Info {
+    int depth = 0;
+    std::string score;  // "cp 12" or "mate -3"
+    uint64_t nodes = 0, nps = 0, time = 0;
+    std::vector<std::string> pv;
+};
+
+bool parseinfo(const std::string& l, Info& info) {
+    static const std::regex shape(
+        "info depth ([0-9]+) score ((cp|mate) -?[0-9]+) nodes ([0-9]+) nps ([0-9]+) time ([0-9]+) pv"
+        "((?: [a-h][1-8][a-h][1-8][nbrq]?)*)");
+    std::smatch m;
+    if (!std::regex_match(l, m, shape)) return false;
+    info.depth = std::stoi(m[1]);
+    info.score = m[2];
+    info.nodes = std::stoull(m[4]);
+    info.nps = std::stoull(m[5]);
+    info.time = std::stoull(m[6]);
+    info.pv.clear();
+    std::string moves = m[7];
+    for (size_t p = 0; p < moves.size();) {
+        size_t q = moves.find(' ', p + 1);
+        info.pv.push_back(moves.substr(p + 1, q == std::string::npos ? std::string::npos : q - p - 1));
+        p = q == std::string::npos ? moves.size() : q;
+    }
+    return true;
+}
+
+// The words of a "bestmove" line: the move and the expected reply ("" when
+// the line names none).
+struct Best {
+    std::string move, ponder;
+};
+
+Best parsebest(const std::string& l) {
+    Best b;
+    char m[16] = "", p[16] = "";
+    int n = sscanf(l.c_str(), "bestmove %15s ponder %15s", m, p);
+    b.move = n >= 1 ? m : "";
+    b.ponder = n >= 2 ? p : "";
+    return b;
+}
+
+class UciPipe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { engine_init(); }
+
+    LiveEngine e;
+    std::string l;
+
+    // Starts the engine and shakes hands; the lines up to "uciok" go to
+    // `handshake`.
+    void SetUp() override {
+        e.start();
+        e.send("uci\n");
+        ASSERT_TRUE(e.until("uciok", l, 30, &handshake)) << "no uciok";
+    }
+    std::vector<std::string> handshake;
+
+    // 1 when `text` is a legal move after `moves` from the record (the
+    // initial position when null), checked with the engine's own board.
+    static bool legal_after(const char* record, const std::vector<std::string>& moves, const std::string& text) {
+        if (record)
+            setupfen(record);
+        else
+            setupinitial();
+        resetsearch();
+        for (const std::string& t : moves) {
+            Move m = parsemove(t.c_str());
+            ply = 0;
+            checkcondition();
+            if (m == 0 || !makemove(m)) return false;
+        }
+        Move m = parsemove(text.c_str());
+        if (m == 0 || movetext(m) != text) return false;
+        ply = 0;
+        checkcondition();
+        if (!makemove(m)) return false;
+        unmakemove();
+        return true;
+    }
+
+    // Reads up to the "bestmove" line; the info lines before it, parsed,
+    // go to `infos` (any other line fails the test).
+    Best bestmove(std::vector<Info>* infos = nullptr, double seconds = 60) {
+        std::vector<std::string> before;
+        EXPECT_TRUE(e.until("bestmove", l, seconds, &before)) << "no bestmove";
+        for (const std::string& b : before) {
+            Info info;
+            EXPECT_TRUE(parseinfo(b, info)) << b;
+            if (infos) infos->push_back(info);
+        }
+        return parsebest(l);
+    }
+
+    // Waits for an info line of at least `depth`: the search is under way.
+    void searching(int depth) {
+        Info info;
+        do ASSERT_TRUE(e.line(l, 60)) << "no info line";
+        while (!parseinfo(l, info) || info.depth < depth);
+    }
+
+    // No "bestmove" comes within `seconds` (info lines may).
+    void nobestmove(double seconds) {
+        std::string found;
+        while (e.line(found, seconds)) ASSERT_NE(found.rfind("bestmove", 0), 0u) << "answered early: " << found;
+    }
+};
+
+TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
+    // The banner and the console come first, as at every start.
+    ASSERT_GE(handshake.size(), 5u);
+    bool banner = false;
+    for (const std::string& h : handshake) banner = banner || h == "Tarvo 3.0 QZ chess engine";
+    EXPECT_TRUE(banner);
+    std::vector<std::string> block(handshake.end() - 4, handshake.end());
+    block.push_back(l);
+    const std::vector<std::string> expected = {
+        "id name Tarvo 3.0 QZ",
+        "id author the Tarvo developers",
+        "option name Hash type spin default 128 min 0 max 2147",
+        "option name Ponder type check default false",
+        "uciok",
+    };
+    EXPECT_EQ(block, expected);
+    EXPECT_EQ(handshake[handshake.size() - 5], "Tarvo> ");
+
+    e.send("isready\n");
+    ASSERT_TRUE(e.line(l, 30));
+    EXPECT_EQ(l, "readyok");
+    e.send("uci\n");
+    std::vector<std::string> again;
+    ASSERT_TRUE(e.until("uciok", l, 30, &again));
+    EXPECT_EQ(again.size(), 4u);
+    e.send("quit\n");
+    std::string rest;
+    while (e.line(rest, 10)) EXPECT_EQ(rest.find("Bye"), std::string::npos);
+    EXPECT_EQ(e.wait(30), 0);
+}
+
+// One info line per completed iteration, deepening by one; the bestmove is
+// the last line's first move and the ponder move its second.
+TEST_F(UciPipe, DepthLimitedSearchReportsEveryIteration) {
+    e.send("position startpos moves e2e4 e7e5\ngo depth 5\n");
+    std::vector<Info> infos;
+    Best b = bestmove(&infos);
+    ASSERT_EQ(infos.size(), 5u);
+    for (size_t i = 0; i < infos.size(); i++) {
+        EXPECT_EQ(infos[i].depth, int(i + 1));
+        EXPECT_EQ(infos[i].score.rfind("cp ", 0), 0u);
+        EXPECT_FALSE(infos[i].pv.empty());
+        if (i > 0) {
+            EXPECT_GE(infos[i].nodes, infos[i - 1].nodes);
+        }
+    }
+    ASSERT_GE(infos.back().pv.size(), 2u);
+    EXPECT_EQ(b.move, infos.back().pv[0]);
+    EXPECT_EQ(b.ponder, infos.back().pv[1]);
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5"}, b.move));
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5", b.move}, b.ponder));
+
+    // A node limit ends the search too.
+    e.send("go nodes 3000\n");
+    infos.clear();
+    b = bestmove(&infos);
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5"}, b.move));
+    for (const Info& i : infos) EXPECT_LE(i.nodes, 3000u);
+}
+
+// Mate distances in moves, positive when the side to move mates.
+TEST_F(UciPipe, MateScoresInMoves) {
+    struct Case {
+        const char* fen;
+        const char* score;
+        const char* move;
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "mate 1", "a1a8"},
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", "mate -1", "a8b8"},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", "mate 2", ""},
+    };
+    for (const Case& c : cases) {
+        e.send(std::string("position fen ") + c.fen + "\ngo depth 6\n");
+        std::vector<Info> infos;
+        Best b = bestmove(&infos);
+        ASSERT_FALSE(infos.empty()) << c.fen;
+        EXPECT_EQ(infos.back().score, c.score) << c.fen;
+        if (*c.move) {
+            EXPECT_EQ(b.move, c.move) << c.fen;
+        }
+        EXPECT_TRUE(legal_after(c.fen, {}, b.move)) << c.fen;
+    }
+    // Without a legal move there is nothing to play.
+    e.send("position fen R5k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1\ngo depth 3\n");
+    ASSERT_TRUE(e.line(l, 30));
+    EXPECT_EQ(l, "bestmove 0000");
+}
+
+// Clocks with and without a move count, for either side; the move comes
+// within the budget's order of magnitude.
+TEST_F(UciPipe, ClockControls) {
+    struct Case {
+        const char* moves;
+        const char* go;
+        uint64_t budget_ms;
+    };
+    const Case cases[] = {
+        {"", "go wtime 2000 btime 2000 movestogo 3", 500},
+        {"", "go wtime 9000 btime 100 winc 100 binc 100", 300},
+        {" moves e2e4", "go wtime 100000 btime 1500 movestogo 2", 500},
+        {" moves e2e4", "go wtime 1 btime 6000", 200},
+        {"", "go movetime 300", 300},
+    };
+    for (const Case& c : cases) {
+        e.send(std::string("position startpos") + c.moves + "\n" + c.go + "\n");
+        std::vector<Info> infos;
+        Best b = bestmove(&infos);
+        std::vector<std::string> game;
+        if (*c.moves) game.push_back("e2e4");
+        EXPECT_TRUE(legal_after(nullptr, game, b.move)) << c.go << ": " << b.move;
+        ASSERT_FALSE(infos.empty()) << c.go;
+        // The last iteration completed before the search's clock ran out
+        // (with room for a slow build's last 1024 nodes).
+        EXPECT_LT(infos.back().time, c.budget_ms + 1000) << c.go;
+    }
+}
+
+// "go infinite" answers only after "stop", also when its depth limit ended
+// the search long before.
+TEST_F(UciPipe, InfiniteWaitsForStop) {
+    e.send("position startpos\ngo infinite\n");
+    searching(3);
+    nobestmove(0.5);
+    e.send("stop\n");
+    Best b = bestmove(nullptr, 10);
+    EXPECT_TRUE(legal_after(nullptr, {}, b.move));
+
+    e.send("go infinite depth 2\n");
+    searching(2);
+    nobestmove(0.5);
+    e.send("isready\n");
+    ASSERT_TRUE(e.line(l, 10));
+    EXPECT_EQ(l, "readyok");
+    e.send("stop\n");
+    b = bestmove(nullptr, 10);
+    EXPECT_TRUE(legal_after(nullptr, {}, b.move));
+}
+
+// A ponder search runs until "ponderhit" turns it into a search on the
+// engine's clock, or until "stop".
+TEST_F(UciPipe, PonderThenPonderhitOrStop) {
+    e.send("position startpos moves e2e4 e7e5 g1f3\ngo ponder wtime 1000 btime 1000 movestogo 1\n");
+    searching(3);
+    nobestmove(0.8);  // longer than the budget: pondering has no clock
+    e.send("ponderhit\n");
+    Best b = bestmove(nullptr, 10);
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5", "g1f3"}, b.move));
+
+    e.send("go ponder wtime 1000 btime 1000\n");
+    searching(3);
+    nobestmove(0.5);
+    e.send("stop\n");
+    b = bestmove(nullptr, 10);
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5", "g1f3"}, b.move));
+
+    // A ponder search that reached its depth limit waits for the hit.
+    e.send("go ponder depth 2 wtime 1000 btime 1000\n");
+    searching(2);
+    nobestmove(0.5);
+    e.send("ponderhit\n");
+    b = bestmove(nullptr, 10);
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5", "g1f3"}, b.move));
+}
+
+// During a search "isready" is answered at once, and other lines wait for
+// its end, in order.
+TEST_F(UciPipe, IsreadyDuringSearchOtherLinesWait) {
+    e.send("position startpos\ngo infinite\n");
+    searching(2);
+    e.send("isready\n");
+    Info info;
+    do ASSERT_TRUE(e.line(l, 10)) << "no readyok";
+    while (parseinfo(l, info));
+    EXPECT_EQ(l, "readyok");
+
+    e.send("position startpos moves e2e4\ngo depth 1\n");
+    nobestmove(0.5);
+    e.send("stop\n");
+    Best b = bestmove(nullptr, 10);
+    EXPECT_TRUE(legal_after(nullptr, {}, b.move)) << "the first search is of the initial position";
+    b = bestmove(nullptr, 30);
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4"}, b.move)) << "then the waiting lines run";
+}
+
+// "quit" ends a running search and the program at once.
+TEST_F(UciPipe, QuitDuringSearch) {
+    e.send("position startpos\ngo infinite\n");
+    searching(2);
+    e.send("quit\n");
+    std::string rest;
+    while (e.line(rest, 10)) EXPECT_NE(rest.rfind("bestmove", 0), 0u);
+    EXPECT_EQ(e.wait(10), 0);
+}
+
+// Malformed lines get an info string and change nothing: the position
+// stays the one set before, and no search starts.
+TEST_F(UciPipe, MalformedLinesChangeNothing) {
+    struct Case {
+        const char* line;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"position", "info string Malformed position: expected startpos or fen, not nothing"},
+        {"position middlegame", "info string Malformed position: expected startpos or fen, not middlegame"},
+        {"position fen", "info string Malformed position: fen without a record"},
+        {"position fen moves e2e4", "info string Malformed position: fen without a record"},
+        {"position fen 8/8/8 w - - 0 1", "info string Illegal position (no white king): 8/8/8 w - - 0 1"},
+        {"position startpos e2e4", "info string Malformed position: expected moves after startpos, not e2e4"},
+        {"go wtime", "info string Malformed go: wtime needs a number"},
+        {"go depth x", "info string Malformed go: depth needs a number"},
+        {"go depth 0", "info string Malformed go: depth must be positive"},
+        {"go nodes 0", "info string Malformed go: nodes must be positive"},
+        {"go movetime -5", "info string Malformed go: movetime must be at least 0"},
+        {"go wtime 1000 btime 1000 movestogo -1", "info string Malformed go: movestogo must be at least 0"},
+        {"go sometimes", "info string Malformed go: unknown word sometimes"},
+        {"setoption name Hash value lots", "info string Hash must be a number of MB from 0 to 2147: lots"},
+        {"setoption name Hash value 3000", "info string Hash must be a number of MB from 0 to 2147: 3000"},
+        {"setoption name Ponder value maybe", "info string Ponder must be true or false: maybe"},
+        {"setoption name Colour value red", "info string Unknown option: Colour"},
+        {"setoption Hash 16", "info string Malformed setoption: expected name"},
+        {"frobnicate", "info string Unknown command: frobnicate"},
+        {"e2e4", "info string Unknown command: e2e4"},
+    };
+    e.send("position startpos moves e2e4\n");
+    for (const Case& c : cases) {
+        e.send(std::string(c.line) + "\nisready\n");
+        std::vector<std::string> replies;
+        ASSERT_TRUE(e.until("readyok", l, 30, &replies)) << c.line;
+        EXPECT_EQ(replies, std::vector<std::string>{c.reply}) << c.line;
+    }
+    // A line longer than the loop's buffer is dropped whole.
+    e.send("position startpos moves" + std::string(40000, ' ') + "e2e4 e7e5\nisready\n");
+    std::vector<std::string> replies;
+    ASSERT_TRUE(e.until("readyok", l, 30, &replies));
+    EXPECT_EQ(replies, std::vector<std::string>{"info string Line too long, ignored"});
+
+    // An unknown word before a command is skipped.
+    e.send("please isready\n");
+    ASSERT_TRUE(e.line(l, 30));
+    EXPECT_EQ(l, "readyok");
+
+    e.send("go depth 1\n");
+    Best b = bestmove();
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4"}, b.move)) << "the position after e2e4 stays";
+}
+
+// An illegal move in the list ends it there: the moves before it stand.
+TEST_F(UciPipe, IllegalMoveEndsTheList) {
+    e.send("position startpos moves e2e4 e7e5 e1e3 g1f3\n");
+    ASSERT_TRUE(e.line(l, 30));
+    EXPECT_EQ(l, "info string Illegal move in position: e1e3 (it and the moves after it are ignored)");
+    e.send("go depth 1\n");
+    Best b = bestmove();
+    EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5"}, b.move));
+
+    e.send("position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 moves e1g1 e8e7 f1f8 xyz\n");
+    ASSERT_TRUE(e.line(l, 30));
+    EXPECT_EQ(l, "info string Illegal move in position: xyz (it and the moves after it are ignored)");
+    e.send("go depth 1\n");
+    b = bestmove();
+    EXPECT_TRUE(legal_after("4k3/8/8/8/8/8/8/4K2R w K - 0 1", {"e1g1", "e8e7", "f1f8"}, b.move));
+}
+
+}  // namespace
