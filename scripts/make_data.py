@@ -63,19 +63,33 @@ def outcome(legal, in_check, fen, keys):
     return None
 
 
-def play_game(ref, white, black, rng, max_plies):
-    """(result or None, [FEN of every position after the opening, not in check])."""
+def random_opening(ref, rng):
+    """A random opening of 4 to 8 plies that does not end the game."""
+    while True:
+        moves = []
+        legal, _, _ = ref.analyse(moves)
+        for _ in range(rng.randint(4, 8)):
+            moves.append(rng.choice(sorted(legal)))
+            legal, _, _ = ref.analyse(moves)
+            if not legal:
+                break
+        if legal:
+            return moves
+
+
+def play_game(ref, white, black, rng, max_plies, opening=None):
+    """(result or None, [FEN of every position after the opening, not in
+    check]).  The opening is random unless given."""
+    if opening is None:
+        opening = random_opening(ref, rng)
     moves, keys = [], []
     legal, in_check, fen = ref.analyse(moves)
     keys.append(" ".join(fen.split()[:3]) + " -")
-    for _ in range(rng.randint(4, 8)):
-        m = rng.choice(sorted(legal))
+    for m in opening:
         board_before = board_of(fen)
         moves.append(m)
         legal, in_check, fen = ref.analyse(moves)
         keys.append(" ".join(fen.split()[:3]) + " " + ep_after(m, board_before))
-        if not legal:
-            return None, []
     players = (black, white)
     for p in players:
         p.new_game(moves)
