@@ -68,55 +68,51 @@ std::string rewriteini(const std::string& text, const int* w) {
 }
 
 std::string losscurvesvg(const std::vector<double>& train, const std::vector<double>& validation) {
-    const int width = 640, height = 400, left = 80, right = 20, top = 30, bottom = 50;
-    double lo = 1e300, hi = -1e300;
-    for (const auto* v : {&train, &validation})
-        for (double x : *v) {
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
-        }
-    if (train.empty()) lo = 0, hi = 1;
-    if (hi - lo < 1e-9) hi = lo + 1e-9;
-    const size_t passes = std::max<size_t>(std::max(train.size(), validation.size()), 2);
-    auto px = [&](size_t i) { return left + double(i) * (width - left - right) / double(passes - 1); };
-    auto py = [&](double y) { return top + (hi - y) * (height - top - bottom) / (hi - lo); };
-    char buf[256];
-    std::string s;
-    snprintf(buf, sizeof buf,
-             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" "
-             "font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
-             width, height);
-    s += buf;
-    snprintf(buf, sizeof buf,
-             "<path d=\"M%d %d V%d H%d\" stroke=\"black\" fill=\"none\"/>\n"
-             "<text x=\"%d\" y=\"20\">Texel tuning: mean squared error per pass</text>\n",
-             left, top, height - bottom, width - right, left);
-    s += buf;
-    snprintf(buf, sizeof buf, "<text x=\"5\" y=\"%.1f\">%.6f</text>\n<text x=\"5\" y=\"%.1f\">%.6f</text>\n",
-             py(hi) + 4, hi, py(lo) + 4, lo);
-    s += buf;
-    snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\">0</text>\n<text x=\"%.1f\" y=\"%d\">%zu passes</text>\n",
-             left, height - bottom + 16, px(passes - 1) - 60, height - bottom + 16, passes - 1);
-    s += buf;
+    // One panel per curve, each with its own scale: the held-out loss sits
+    // apart from the training loss by more than either moves.
     const struct {
         const std::vector<double>* v;
         const char* colour;
         const char* name;
-    } lines[] = {{&train, "#1f5fbf", "training"}, {&validation, "#d04010", "validation"}};
+    } curves[] = {{&train, "#1f5fbf", "training"}, {&validation, "#d04010", "validation"}};
+    int panels = 0;
+    for (const auto& c : curves) panels += !c.v->empty();
+    const int width = 640, panel_height = 200, left = 90, right = 20, top = 30, gap = 40;
+    const int height = top + std::max(panels, 1) * (panel_height + gap);
+    const size_t passes = std::max<size_t>(std::max(train.size(), validation.size()), 2);
+    auto px = [&](size_t i) { return left + double(i) * (width - left - right) / double(passes - 1); };
+    char buf[1024];
+    std::string s;
+    snprintf(buf, sizeof buf,
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" "
+             "font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
+             "<text x=\"%d\" y=\"18\">Texel tuning: mean squared error after each pass (pass 0: shipped weights)</text>\n",
+             width, height, left);
+    s += buf;
     int row = 0;
-    for (const auto& l : lines) {
-        if (l.v->empty()) continue;
+    for (const auto& c : curves) {
+        if (c.v->empty()) continue;
+        const int y0 = top + row * (panel_height + gap), y1 = y0 + panel_height;
+        row++;
+        double lo = *std::min_element(c.v->begin(), c.v->end()), hi = *std::max_element(c.v->begin(), c.v->end());
+        if (hi - lo < 1e-9) hi = lo + 1e-9;
+        auto py = [&](double y) { return y0 + (hi - y) * panel_height / (hi - lo); };
+        snprintf(buf, sizeof buf,
+                 "<path d=\"M%d %d V%d H%d\" stroke=\"black\" fill=\"none\"/>\n"
+                 "<text x=\"5\" y=\"%d\">%.6f</text>\n<text x=\"5\" y=\"%d\">%.6f</text>\n"
+                 "<text x=\"%d\" y=\"%d\">0</text>\n<text x=\"%d\" y=\"%d\">%zu passes</text>\n"
+                 "<text x=\"%d\" y=\"%d\" fill=\"%s\">%s</text>\n",
+                 left, y0, y1, width - right, y0 + 4, hi, y1 + 4, lo, left, y1 + 16, width - right - 70, y1 + 16,
+                 passes - 1, width - right - 80, y0 + 12, c.colour, c.name);
+        s += buf;
         s += "<polyline fill=\"none\" stroke-width=\"2\" stroke=\"";
-        s += l.colour;
+        s += c.colour;
         s += "\" points=\"";
-        for (size_t i = 0; i < l.v->size(); i++) {
-            snprintf(buf, sizeof buf, "%s%.1f,%.1f", i ? " " : "", px(i), py((*l.v)[i]));
+        for (size_t i = 0; i < c.v->size(); i++) {
+            snprintf(buf, sizeof buf, "%s%.1f,%.1f", i ? " " : "", px(i), py((*c.v)[i]));
             s += buf;
         }
         s += "\"/>\n";
-        snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" fill=\"%s\">%s</text>\n", width - right - 100,
-                 top + 16 + 16 * row++, l.colour, l.name);
-        s += buf;
     }
     s += "</svg>\n";
     return s;
