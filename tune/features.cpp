@@ -54,6 +54,7 @@ const TuneWeight tune_weights[] = {
     {"center_control", &center_control},
 };
 const int TUNE_WEIGHT_COUNT = int(sizeof tune_weights / sizeof tune_weights[0]);
+static_assert(sizeof tune_weights / sizeof tune_weights[0] <= 64, "the tools keep the weights in arrays of 64");
 
 int tuneweightindex(const char* name) {
     for (int i = 0; i < TUNE_WEIGHT_COUNT; i++)
