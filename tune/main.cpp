@@ -4,7 +4,7 @@
 //       prints the quiet positions of the data (or of standard input): not
 //       in check, and no capture better than the static score.
 //   tarvo_tune tune [--options FILE] [--out FILE] [--curve FILE] [--workers N]
-//                   [--threads N] [--step N] [--passes N] [--freeze KEYS]
+//                   [--threads N] [--step N] [--passes N] [--freeze KEYS] [--only KEYS]
 //                   [--limit N] [--score-weight W] DATA...
 //       fits K, then the weights, and writes the tuned option file.
 #include <unistd.h>
@@ -124,6 +124,7 @@ int tunecommand(int argc, char** argv) {
     const char* out = "tuned.ini";
     const char* curve = "loss.svg";
     const char* freeze = "pawn";
+    const char* only = nullptr;  // when given, every other weight is frozen
     int workers = 5, threads = 5, step = 8, passes = 200;
     long limit = 0;
     double score_weight = 0;
@@ -138,6 +139,7 @@ int tunecommand(int argc, char** argv) {
         else if (!strcmp(argv[i], "--step") && more) step = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--passes") && more) passes = atoi(argv[++i]);
         else if (!strcmp(argv[i], "--freeze") && more) freeze = argv[++i];
+        else if (!strcmp(argv[i], "--only") && more) only = argv[++i];
         else if (!strcmp(argv[i], "--limit") && more) limit = atol(argv[++i]);
         else if (!strcmp(argv[i], "--score-weight") && more) score_weight = atof(argv[++i]);
         else files.push_back(argv[i]);
@@ -145,8 +147,12 @@ int tunecommand(int argc, char** argv) {
     startengine(options);
     const std::string shipped = readfile(options);
 
+    // --only KEYS frees just those weights; otherwise --freeze KEYS holds
+    // those (pawn by default, which keeps the units those of a pawn).
     uint8_t frozen[64] = {};
-    for (const char* p = freeze; *p;) {
+    if (only)
+        for (int j = 0; j < TUNE_WEIGHT_COUNT; j++) frozen[j] = 1;
+    for (const char* p = only ? only : freeze; *p;) {
         const char* e = strchr(p, ',');
         std::string name = e ? std::string(p, size_t(e - p)) : std::string(p);
         if (!name.empty()) {
@@ -155,7 +161,7 @@ int tunecommand(int argc, char** argv) {
                 fprintf(stderr, "not a tunable weight: %s\n", name.c_str());
                 return 1;
             }
-            frozen[j] = 1;
+            frozen[j] = only ? 0 : 1;
         }
         if (!e) break;
         p = e + 1;
@@ -235,6 +241,7 @@ int main(int argc, char** argv) {
     fprintf(stderr,
             "usage: tarvo_tune filter [--options FILE] [DATA...]\n"
             "       tarvo_tune tune [--options FILE] [--out FILE] [--curve FILE] [--workers N] [--threads N]\n"
-            "                       [--step N] [--passes N] [--freeze KEY,...] [--limit N] [--score-weight W] DATA...\n");
+            "                       [--step N] [--passes N] [--freeze KEY,...] [--only KEY,...] [--limit N]\n"
+            "                       [--score-weight W] DATA...\n");
     return 2;
 }
