@@ -275,6 +275,19 @@ class Process:
         except subprocess.TimeoutExpired:
             self.p.kill()
             self.p.wait()
+        self.p.stdout.close()
+
+    def kill(self):
+        try:
+            self.p.kill()
+        except OSError:
+            pass
+        self.p.wait()
+        for f in (self.p.stdin, self.p.stdout):
+            try:
+                f.close()
+            except OSError:
+                pass
 
 
 class Referee:
@@ -492,11 +505,7 @@ class Engine:
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def kill(self):
-        try:
-            self.proc.p.kill()
-            self.proc.p.wait()
-        except OSError:
-            pass
+        self.proc.kill()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -547,7 +556,8 @@ class Abandoned(Exception):
     pass
 
 
-def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies=400, stop=None):
+def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies=400, stop=None,
+              resign=None):
     """Plays one game; returns a Game.  The engines are started for this
     game and stopped at its end, so nothing of one game leaks into the next."""
     g = Game()
@@ -576,13 +586,16 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
             g.termination = "normal"
             return g
         for e in engines:
-            e.proc.send("new\neasy\npost\nforce\n" + tc.commands())
+            # The time control goes last: a set-up resets an engine's depth limit.
+            e.proc.send("new\neasy\npost\nforce\n" + (f"setboard {start_fen}\n" if start_fen else "")
+                        + tc.commands())
             for m in moves:
                 e.send_move(m)
         clock = [getattr(tc, "base", 0)] * 2
         done_moves = [0, 0]
         started = [False, False]
         last = None
+        scores = []  # (side, the mover's last reported score) of each move
         while True:
             if stop is not None and stop.is_set():
                 raise Abandoned()
@@ -602,7 +615,7 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                 limit = (tc.per_move + tc.tolerance) / 1000
             else:
                 limit = tc.hang
-            move, info = None, ""
+            move, info, score = None, "", None
             try:
                 while move is None:
                     line = e.proc.readline(max(0.0, limit - (time.monotonic() - t0)))
@@ -630,6 +643,7 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                     elif re.match(r"^\s*\d+\s+-?\d+\s+\d+\s+\d+", line):
                         f = line.split()
                         info = f"{int(f[1]) / 100:+.2f}/{f[0]}"
+                        score = int(f[1])
             except Failure:
                 return end(g, side, "crashed", "abandoned")
             elapsed = int((time.monotonic() - t0) * 1000)
@@ -659,6 +673,14 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                 g.result, g.reason = over
                 g.termination = "normal"
                 return g
+            scores.append((side, score))
+            if resign and resigned(scores, *resign):
+                winner = 0 if resigned(scores, *resign) > 0 else 1
+                g.result = "1-0" if winner == 0 else "0-1"
+                g.reason = (("White" if winner == 0 else "Black") + " wins by adjudication: both engines"
+                            f" score it beyond {resign[1] / 100:.2f} for {resign[0]} moves")
+                g.termination = "adjudication"
+                return g
             if len(moves) - g.opening_plies >= max_plies:
                 g.result, g.reason, g.termination = "1/2-1/2", "Draw by adjudication: ply limit", "adjudication"
                 return g
@@ -674,6 +696,17 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                     e.close()
                 else:
                     e.kill()
+
+
+def resigned(scores, count, margin):
+    """+1 when the last `count` moves of each side came with scores that put
+    White `margin` or more ahead (each engine scores from its own side), -1
+    when they put Black so far ahead, else 0."""
+    last = scores[-2 * count:]
+    if len(last) < 2 * count or any(sc is None for _, sc in last):
+        return 0
+    white = [sc if side == 0 else -sc for side, sc in last]
+    return 1 if min(white) >= margin else -1 if max(white) <= -margin else 0
 
 
 def end(g, side, what, termination):
@@ -771,13 +804,14 @@ def run_match(args):
                 start_fen, opening = openings[idx]
                 w, b = (first, second) if first_white else (second, first)
                 try:
-                    g = play_game(referee, w, b, start_fen, opening, tc, args.max_plies, stop)
+                    g = play_game(referee, w, b, start_fen, opening, tc, args.max_plies, stop,
+                                  args.resign)
                 except Abandoned:
                     return
                 pts = points_of_first(g.result, first_white)
                 with lock:
-                    label = g.termination if g.termination == "normal" else f"{g.termination}: {g.reason}"
-                    tally.add_game(pts, label if g.termination != "normal" else g.reason)
+                    tally.add_game(pts, g.reason if g.termination in ("normal", "adjudication")
+                                   else f"{g.termination}: {g.reason}")
                     pair_points.setdefault(pair, []).append(pts)
                     if len(pair_points[pair]) == 2:
                         tally.add_pair(sum(pair_points.pop(pair)))
@@ -823,7 +857,8 @@ def run_match(args):
     names = (first.name, second.name)
     print(report(tally, names, sprt))
     print(f"{time.time() - start:.0f} s, {args.concurrency} at once, time control {tc.text}, "
-          f"shard {shard}/{shards}, seed {args.seed}")
+          f"shard {shard}/{shards}, seed {args.seed}"
+          + (f", resign adjudication {args.resign[0]} moves at {args.resign[1]} cp" if args.resign else ""))
     for e in errors:
         print("ERROR:", e)
     if args.json:
@@ -875,6 +910,8 @@ def main(argv=None):
     ap.add_argument("--alpha", type=float, default=0.05)
     ap.add_argument("--beta", type=float, default=0.05)
     ap.add_argument("--max-plies", type=int, default=400, help="draw adjudication after this many plies")
+    ap.add_argument("--resign", type=int, nargs=2, metavar=("MOVES", "CENTIPAWNS"),
+                    help="adjudicate a win when both engines' scores agree for so many moves each")
     ap.add_argument("--tolerance", type=int, default=200, help="milliseconds over the clock forgiven")
     ap.add_argument("--hang", type=float, default=120, help="seconds without a move at sd: hung")
     ap.add_argument("--stockfish", default="/usr/games/stockfish", help="the referee")
