@@ -152,9 +152,15 @@ class Tally:
 
     def sprt_state(self, elo0, elo1):
         """The LLR: on the pair scores when there are complete pairs, else on
-        the game scores."""
+        the game scores.  It is 0 (undecided) until results on both sides of
+        even have been seen, as in cutechess: before that the variance is no
+        estimate at all (one pair won 2-0 would decide the test)."""
         if sum(self.penta):
+            if not (sum(self.penta[:2]) and sum(self.penta[3:])):
+                return 0.0
             return llr(*pentanomial(self.penta), elo0, elo1)
+        if not (self.wdl[0] and self.wdl[2]):
+            return 0.0
         return llr(*trinomial(*self.wdl), elo0, elo1)
 
 
@@ -585,12 +591,15 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
             g.result, g.reason = over
             g.termination = "normal"
             return g
-        for e in engines:
+        for i, e in enumerate(engines):
             # The time control goes last: a set-up resets an engine's depth limit.
-            e.proc.send("new\neasy\npost\nforce\n" + (f"setboard {start_fen}\n" if start_fen else "")
-                        + tc.commands())
-            for m in moves:
-                e.send_move(m)
+            try:
+                e.proc.send("new\neasy\npost\nforce\n" + (f"setboard {start_fen}\n" if start_fen else "")
+                            + tc.commands())
+                for m in moves:
+                    e.send_move(m)
+            except Failure:
+                return end(g, i, "crashed", "abandoned")
         clock = [getattr(tc, "base", 0)] * 2
         done_moves = [0, 0]
         started = [False, False]
@@ -601,13 +610,16 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                 raise Abandoned()
             side = 0 if fen.split()[1] == "w" else 1
             e = engines[side]
-            if tc.kind == "level":
-                e.proc.send(f"time {max(clock[side], 0) // 10}\notim {max(clock[1 - side], 0) // 10}\n")
-            if last:
-                e.send_move(last)
-            if not started[side]:
-                e.proc.send("go\n")
-                started[side] = True
+            try:
+                if tc.kind == "level":
+                    e.proc.send(f"time {max(clock[side], 0) // 10}\notim {max(clock[1 - side], 0) // 10}\n")
+                if last:
+                    e.send_move(last)
+                if not started[side]:
+                    e.proc.send("go\n")
+                    started[side] = True
+            except Failure:
+                return end(g, side, "crashed", "abandoned")
             t0 = time.monotonic()
             if tc.kind == "level":
                 limit = (clock[side] + tc.tolerance) / 1000
@@ -628,8 +640,8 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                         continue
                     if words[0] == "move" and len(words) >= 2:
                         move = words[1]
-                    elif len(words) >= 4 and words[:3] == ["My", "move", "is"]:
-                        move = words[-1]
+                    elif re.match(r"^My move is\s*:?\s*\S", line):
+                        move = re.match(r"^My move is\s*:?\s*(\S+)", line).group(1)
                     elif words[0] == "resign":
                         return end(g, side, "resigns", "normal")
                     elif line.startswith("Illegal move") and last and last in line:
@@ -659,7 +671,6 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                 return end(g, side, "loses on time", "time forfeit")
             move = castling_move(move, fen)
             if move not in legal:
-                g.moves_after_illegal = move
                 return end(g, side, f"plays the illegal move {move}", "rules infraction")
             before_fen, before_legal = fen, legal
             moves.append(move)
@@ -810,6 +821,8 @@ def run_match(args):
                     return
                 pts = points_of_first(g.result, first_white)
                 with lock:
+                    if verdict[0] is not None:
+                        return  # the SPRT has decided on the games before this one
                     tally.add_game(pts, g.reason if g.termination in ("normal", "adjudication")
                                    else f"{g.termination}: {g.reason}")
                     pair_points.setdefault(pair, []).append(pts)

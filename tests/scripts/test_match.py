@@ -4,6 +4,7 @@ and shards combining into the figure of one run."""
 import json
 import math
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -76,6 +77,16 @@ class Arithmetic(unittest.TestCase):
         _, lo_g, hi_g = match.elo_interval(*match.trinomial(*t.wdl))
         _, lo_p, hi_p = match.elo_interval(*match.pentanomial(t.penta))
         self.assertLess(hi_p - lo_p, hi_g - lo_g)
+
+    def test_undecided_until_both_sides_of_even_are_seen(self):
+        # Without a loss there is no variance to speak of: one pair won 2-0
+        # must not decide.
+        self.assertEqual(match.Tally.from_json({"wdl": [2, 0, 0], "penta": [0, 0, 0, 0, 1]})
+                         .sprt_state(0, 5), 0.0)
+        self.assertEqual(match.Tally.from_json({"wdl": [40, 10, 0], "penta": [0, 0, 0, 0, 0]})
+                         .sprt_state(0, 5), 0.0)
+        self.assertGreater(match.Tally.from_json({"wdl": [40, 10, 1], "penta": [0, 0, 0, 0, 0]})
+                           .sprt_state(0, 5), 0.0)
 
     def test_time_controls(self):
         tc = match.TimeControl("level 40 1:30 2")
@@ -157,9 +168,9 @@ class GameEnds(unittest.TestCase):
     def tearDownClass(cls):
         cls.ref.close()
 
-    def play(self, white, black, fen=None, opening=(), tc="sd 1", max_plies=400, resign=None):
+    def play(self, white, black, fen=None, opening=(), tc="sd 1", max_plies=400, resign=None, hang=10):
         return match.play_game(self.ref, fake("W", *white), fake("B", *black), fen, list(opening),
-                               match.TimeControl(tc, 200, 10), max_plies, None, resign)
+                               match.TimeControl(tc, 200, hang), max_plies, None, resign)
 
     def test_endings(self):
         cases = [
@@ -182,6 +193,7 @@ class GameEnds(unittest.TestCase):
             (["e2e4"], ["SAY:Illegal move: e2e4"], None, "1-0", "Black refuses the legal move e2e4",
              "rules infraction"),
             (["e2e4"], ["EXIT"], None, "1-0", "Black crashed", "abandoned"),
+            (["e2e4", "EXIT"], ["e7e5", "SAY:My move is: d7d5"], None, "0-1", "White crashed", "abandoned"),
         ]
         for white, black, fen, result, reason, termination in cases:
             with self.subTest(white=white, black=black):
@@ -223,6 +235,9 @@ class GameEnds(unittest.TestCase):
         g = self.play(["SLEEP:0.6", "e2e4", "SLEEP:0.6", "d2d4"], ["e7e5", "d7d5"], tc="level 40 0:01 0")
         self.assertEqual((g.result, g.reason), ("0-1", "White loses on time"))
         self.assertEqual(g.moves, ["e2e4", "e7e5"])
+        # No clock at a fixed depth, but an engine that stops answering hangs.
+        g = self.play(["e2e4"], ["SLEEP:3", "e7e5"], hang=1)
+        self.assertEqual((g.result, g.reason, g.termination), ("1-0", "Black hangs", "stalled connection"))
         # Within the clock with the increment paying for each move.
         g = self.play(["SLEEP:0.6", "e2e4", "SLEEP:0.6", "d2d4", "SLEEP:0.6", "f2f3"],
                       ["e7e5", "d7d5", "SAY:resign"], tc="level 0 0:01 1")
@@ -251,35 +266,63 @@ class GameEnds(unittest.TestCase):
 
 
 @unittest.skipUnless(os.path.exists(STOCKFISH) and os.path.exists(TARVO), "needs Stockfish and Tarvo")
-class ShardedMatch(unittest.TestCase):
+class TarvoMatches(unittest.TestCase):
+    """Matches of Tarvo against Tarvo with the queen valued at 250."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.ini = os.path.join(self.dir.name, "other.ini")
+        with open(os.path.join(ROOT, "option.ini")) as f:
+            text = f.read()
+        with open(self.ini, "w") as f:
+            f.write(text.replace("\nqueen=975", "\nqueen=250"))
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def test_the_match_stops_when_the_sprt_decides(self):
+        suite = os.path.join(self.dir.name, "ten.txt")
+        with open(os.path.join(ROOT, "openings", "8ply.txt")) as f:
+            lines = [l for l in f if not l.startswith("#")][:10]
+        with open(suite, "w") as f:
+            f.writelines(lines)
+        pgn = os.path.join(self.dir.name, "m.pgn")
+        out = subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "match.py"),
+                              "--binary", TARVO, "--first", "tarvo", "--second", "tarvo:" + self.ini,
+                              "--tc", "sd 2", "--openings", suite, "--max-plies", "60",
+                              "--concurrency", "4", "--games", "400", "--sprt", "0", "50",
+                              "--pgn", pgn], check=True, capture_output=True, text=True).stdout
+        games = int(re.search(r"^\S+ vs .*: (\d+) games", out, re.M).group(1))
+        llr = float(re.search(r"LLR (\S+) \(-2\.944, \+2\.944\) H1 accepted", out).group(1))
+        self.assertGreaterEqual(llr, 2.944)
+        self.assertLess(games, 200)
+        with open(pgn) as f:
+            self.assertEqual(f.read().count("[Event "), games)
+
     def test_two_shards_add_up_to_one_run(self):
         # Tarvo at a fixed depth is deterministic, so the same openings give
         # the same games whichever shard plays them.
-        with tempfile.TemporaryDirectory() as d:
-            suite = os.path.join(d, "suite.txt")
-            with open(suite, "w") as f:
-                f.write("e2e4 e7e5\nd2d4 d7d5\nc2c4 e7e5\ng1f3 g8f6\n")
-            ini = os.path.join(d, "other.ini")
-            with open(os.path.join(ROOT, "option.ini")) as f:
-                text = f.read()
-            with open(ini, "w") as f:
-                f.write(text.replace("\nqueen=975", "\nqueen=250"))
+        d, ini = self.dir.name, self.ini
+        suite = os.path.join(d, "suite.txt")
+        with open(suite, "w") as f:
+            f.write("e2e4 e7e5\nd2d4 d7d5\nc2c4 e7e5\ng1f3 g8f6\n")
 
-            def run(*extra):
-                out = os.path.join(d, "r%d.json" % len(os.listdir(d)))
-                subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "match.py"),
-                                "--binary", TARVO, "--first", "tarvo", "--second", "tarvo:" + ini,
-                                "--tc", "sd 2", "--openings", suite, "--max-plies", "80",
-                                "--concurrency", "4", "--json", out, *extra],
-                               check=True, capture_output=True, text=True)
-                return out
-            def load(path):
-                with open(path) as f:
-                    return json.load(f)
-            whole = load(run())
-            total = match.Tally()
-            for shard in ("1/2", "2/2"):
-                total.merge(match.Tally.from_json(load(run("--shard", shard))))
+        def run(*extra):
+            out = os.path.join(d, "r%d.json" % len(os.listdir(d)))
+            subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "match.py"),
+                            "--binary", TARVO, "--first", "tarvo", "--second", "tarvo:" + ini,
+                            "--tc", "sd 2", "--openings", suite, "--max-plies", "80",
+                            "--concurrency", "4", "--json", out, *extra],
+                           check=True, capture_output=True, text=True)
+            return out
+
+        def load(path):
+            with open(path) as f:
+                return json.load(f)
+        whole = load(run())
+        total = match.Tally()
+        for shard in ("1/2", "2/2"):
+            total.merge(match.Tally.from_json(load(run("--shard", shard))))
         self.assertEqual(sum(whole["wdl"]), 8)
         self.assertGreater(whole["wdl"][0], 0)  # not all draws: the queen is worth more than 250
         self.assertEqual((total.wdl, total.penta), (whole["wdl"], whole["penta"]))
