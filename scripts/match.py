@@ -467,6 +467,12 @@ class Spec:
             self.argv = shlex.split(command)
         else:
             raise SystemExit(f"unknown engine {text!r}")
+        needed = ["/usr/games/stockfish", "/usr/games/polyglot"] if self.polyglot else self.argv[:1]
+        for path in needed:
+            if os.sep in path and not os.path.exists(path):
+                raise SystemExit(f"{text}: {path} is missing"
+                                 + (f" (apt-get install {os.path.basename(path)})"
+                                    if path.startswith("/usr/games/") else ""))
 
 
 class Engine:
@@ -884,7 +890,7 @@ def run_match(args):
 
 
 def combine(paths):
-    tally, names, sprt, tcs = Tally(), None, None, set()
+    tally, names, sprt, tcs, shards, seeds = Tally(), None, None, set(), [], set()
     for p in paths:
         with open(p) as f:
             data = json.load(f)
@@ -892,8 +898,15 @@ def combine(paths):
         names = names or (data.get("first", "first"), data.get("second", "second"))
         sprt = sprt or data.get("sprt")
         tcs.add(data.get("tc"))
+        shards.append(data.get("shard"))
+        seeds.add(data.get("seed"))
     if len(tcs) > 1:
         print("warning: the shards were played at different time controls:", sorted(map(str, tcs)))
+    if len(seeds) > 1:
+        print("warning: the shards were dealt with different seeds:", sorted(map(str, seeds)))
+    repeated = sorted({str(x) for x in shards if x is not None and shards.count(x) > 1})
+    if repeated:
+        print("warning: shards given more than once:", ", ".join(repeated))
     print(report(tally, names, tuple(sprt) if sprt else None))
     return tally
 
