@@ -169,7 +169,9 @@ def fmt_elo(elo, low, high):
         return "inf" if x == math.inf else "-inf" if x == -math.inf else f"{x:+.1f}"
     half = (high - low) / 2 if math.isfinite(low) and math.isfinite(high) else math.inf
     pm = "inf" if half == math.inf else f"{half:.1f}"
-    return f"{elo:+.1f} +/- {pm} (95%: {f(low)} to {f(high)})"
+    if abs(elo) >= 2399:  # a score of 0 or 1: no finite figure
+        elo = math.copysign(math.inf, elo)
+    return f"{f(elo)} +/- {pm} (95%: {f(low)} to {f(high)})"
 
 
 def progress_line(t, sprt=None):

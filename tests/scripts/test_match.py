@@ -37,6 +37,10 @@ class Arithmetic(unittest.TestCase):
         self.assertIn("+137.0 +/- 121.1 (95%: +32.0 to +274.3)",
                       match.progress_line(match.Tally.from_json({"wdl": [27, 1, 12], "penta": [0] * 5})))
 
+    def test_a_clean_sweep_has_no_finite_elo(self):
+        t = match.Tally.from_json({"wdl": [0, 0, 8], "penta": [4, 0, 0, 0, 0]})
+        self.assertIn("Elo -inf +/- inf (95%: -inf to inf)", match.progress_line(t))
+
     def test_even_score_is_zero_elo(self):
         self.assertEqual(match.score_to_elo(0.5), 0.0)
         self.assertAlmostEqual(match.elo_to_score(match.score_to_elo(0.3)), 0.3)
