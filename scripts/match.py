@@ -608,7 +608,8 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
                     e.send_move(m)
             except Failure:
                 return end(g, i, "crashed", "abandoned")
-        clock = [getattr(tc, "base", 0)] * 2
+        # A control without a base ("level 0 0 INC") starts with one increment.
+        clock = [getattr(tc, "base", 0) or getattr(tc, "inc", 0)] * 2
         done_moves = [0, 0]
         started = [False, False]
         last = None

@@ -246,6 +246,11 @@ class GameEnds(unittest.TestCase):
         g = self.play(["SLEEP:0.6", "e2e4", "SLEEP:0.6", "d2d4", "SLEEP:0.6", "f2f3"],
                       ["e7e5", "d7d5", "SAY:resign"], tc="level 0 0:01 1")
         self.assertEqual(g.reason, "Black resigns")
+        # Increment alone: the clock starts with one increment.
+        g = self.play(["SLEEP:0.5", "e2e4", "SLEEP:0.5", "d2d4"], ["e7e5", "SAY:resign"], tc="level 0 0 1")
+        self.assertEqual(g.reason, "Black resigns")
+        g = self.play(["SLEEP:1.5", "e2e4"], ["e7e5"], tc="level 0 0 1")
+        self.assertEqual(g.reason, "White loses on time")
 
     def test_ply_limit_and_pgn(self):
         g = self.play(["g1f3", "b1c3"], ["g8f6", "b8c6"], opening=["e2e4", "e7e5"], max_plies=4)
