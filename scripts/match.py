@@ -546,6 +546,11 @@ class TimeControl:
             raise SystemExit(f"bad time control {text!r}")
 
     def commands(self):
+        if self.kind == "sd":
+            # A depth limit alone leaves an xboard engine without a clock,
+            # and Tarvo then budgets nothing and stops after its first
+            # iterations: give every move as long as the hang limit allows.
+            return f"st {int(self.hang)}\n{self.text}\n"
         return self.text + "\n"
 
     def pgn(self):
