@@ -142,20 +142,6 @@ int legalmoves() {
     return n;
 }
 
-// What the engine knows of a new position line's game: the move stack, the
-// game history and the depth limit start afresh, but the transposition
-// table and the evaluation cache are kept for the next move of the same
-// game ("ucinewgame" clears them).
-void freshline() {
-    max_depth = 128;
-    ply = 0;
-    move_end[-1] = 0;
-    history_len = 0;
-    fifty_count = 0;
-    nodes = 0;
-    memset(prev_pv, 0, sizeof prev_pv);
-}
-
 // Applies the options "setoption" asked for.
 void applyoptions() {
     if (wanted_hash_mb != uci_hash_mb) {
@@ -280,7 +266,9 @@ void position(const char* args) {
     } else {
         setupinitial();
     }
-    freshline();
+    // A new position line: the tables are kept for the next move of the
+    // same game ("ucinewgame" clears them).
+    resetline();
     if (moves == nullptr) return;
     while (nextword(&moves, w, sizeof w)) {
         if (history_len >= GAME_HISTORY_LIMIT) {

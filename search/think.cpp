@@ -128,17 +128,23 @@ Move think(int output_style, int resume) {
     return result;
 }
 
-// New-game reset: empties the move stack and the game history, restores
-// the depth limit and clears the transposition table, the remembered line
-// and the evaluation cache.  The learning tables wait for the next think.
-void resetsearch() {
+// Reset for a new line of play: empties the move stack and the game
+// history, restores the depth limit and forgets the remembered line, but
+// keeps the transposition table and the evaluation cache.
+void resetline() {
     max_depth = 128;
     ply = 0;
     move_end[-1] = 0;
     history_len = 0;
     fifty_count = 0;
     nodes = 0;
-    if (use_transposition && hash_table != nullptr) clearhash();
     std::memset(prev_pv, 0, sizeof prev_pv);
+}
+
+// New-game reset: a new line, and the transposition table and the
+// evaluation cache cleared.  The learning tables wait for the next think.
+void resetsearch() {
+    resetline();
+    if (use_transposition && hash_table != nullptr) clearhash();
     if (use_evaluation_cache && eval_cache != nullptr) clearcache();
 }

@@ -24,4 +24,6 @@ inline void updatepv(Move m) {
 // resume = 1 continues an interrupted search of the same position.
 Move think(int output_style, int resume);
 
+// The game history and depth limit afresh, the tables kept.
+void resetline();
 void resetsearch();

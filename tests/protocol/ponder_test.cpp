@@ -21,85 +21,12 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "search/think.h"
+#include "tests/support/live_engine.h"
 #include "tests/support/support.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The engine as a running process: lines go in whenever the test wants,
-// output is read line by line with a deadline.
-struct LiveEngine {
-    pid_t pid = -1;
-    int to_engine = -1;
-    int from_engine = -1;
-    std::string pending;  // output read but not yet returned as lines
-
-    void start(const std::string& dir) { pid = spawn_engine(dir, &to_engine, &from_engine); }
-
-    void send(const std::string& text) {
-        ASSERT_EQ(write(to_engine, text.data(), text.size()), ssize_t(text.size()));
-    }
-
-    // The next whole output line, or false when none came within `seconds`.
-    bool line(std::string& out, double seconds) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            size_t nl = pending.find('\n');
-            if (nl != std::string::npos) {
-                out = pending.substr(0, nl);
-                pending.erase(0, nl + 1);
-                return true;
-            }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return false;
-            pollfd p{from_engine, POLLIN, 0};
-            if (poll(&p, 1, int(left)) <= 0) continue;
-            char buf[4096];
-            ssize_t r = read(from_engine, buf, sizeof buf);
-            if (r <= 0) return false;
-            pending.append(buf, size_t(r));
-        }
-    }
-
-    // Reads lines until one starts with `prefix`; the lines before it go to
-    // `before`.  False on timeout.
-    bool until(const std::string& prefix, std::string& found, double seconds,
-               std::vector<std::string>* before = nullptr) {
-        auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-            if (left <= 0 || !line(found, left)) return false;
-            if (found.rfind(prefix, 0) == 0) return true;
-            if (before) before->push_back(found);
-        }
-    }
-
-    // Ends the engine with "quit" (killing it if it does not end).
-    int finish() {
-        if (pid < 0) return -1;
-        std::string ignored;
-        if (to_engine >= 0) {
-            (void)!write(to_engine, "quit\n", 5);
-            close(to_engine);
-        }
-        auto deadline = Clock::now() + std::chrono::seconds(30);
-        int st = 0;
-        while (waitpid(pid, &st, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &st, 0);
-                break;
-            }
-            usleep(10000);
-        }
-        close(from_engine);
-        pid = -1;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-
-    ~LiveEngine() { finish(); }
-};
+using Clock = LiveEngine::Clock;
 
 // A thinking line ("depth score time nodes pv..."): its depth and moves.
 bool thinking(const std::string& l, int& depth, std::vector<std::string>* pv = nullptr) {
@@ -158,7 +85,7 @@ std::string Ponder::dir;
 TEST_F(Ponder, StopsAsSoonAsALineArrives) {
     LiveEngine e;
     e.start(dir);
-    e.send("xboard\nnew\nst 3\ne2e4\n");
+    ASSERT_TRUE(e.send("xboard\nnew\nst 3\ne2e4\n"));
     std::string l;
     ASSERT_TRUE(e.until("move ", l, 20)) << "no move";
     int depth;
@@ -166,7 +93,7 @@ TEST_F(Ponder, StopsAsSoonAsALineArrives) {
     while (!thinking(l, depth));
 
     auto sent = Clock::now();
-    e.send("protover 2\n");
+    ASSERT_TRUE(e.send("protover 2\n"));
     ASSERT_TRUE(e.until("feature myname", l, 20));
     double waited = std::chrono::duration<double>(Clock::now() - sent).count();
     // The ponder search had close to three seconds left.
@@ -179,7 +106,7 @@ TEST_F(Ponder, StopsAsSoonAsALineArrives) {
 TEST_F(Ponder, HitResumesAndMissStartsAfresh) {
     LiveEngine e;
     e.start(dir);
-    e.send("xboard\nnew\nsd 4\nst 60\ne2e4\n");
+    ASSERT_TRUE(e.send("xboard\nnew\nsd 4\nst 60\ne2e4\n"));
     std::vector<std::string> game = {"e2e4"};
 
     std::string l;
@@ -199,7 +126,7 @@ TEST_F(Ponder, HitResumesAndMissStartsAfresh) {
     do ASSERT_TRUE(e.line(l, 60)) << "no ponder search";
     while (!thinking(l, depth, &ponder_pv) || depth < 4);
 
-    e.send(predicted + "\n");
+    ASSERT_TRUE(e.send(predicted + "\n"));
     game.push_back(predicted);
     ASSERT_TRUE(e.line(l, 60));
     ASSERT_TRUE(thinking(l, depth)) << l;
@@ -215,7 +142,7 @@ TEST_F(Ponder, HitResumesAndMissStartsAfresh) {
 
     do ASSERT_TRUE(e.line(l, 60)) << "no second ponder search";
     while (!thinking(l, depth) || depth < 4);
-    e.send(miss + "\n");
+    ASSERT_TRUE(e.send(miss + "\n"));
     ASSERT_TRUE(e.line(l, 60));
     ASSERT_TRUE(thinking(l, depth)) << l;
     EXPECT_EQ(depth, 1) << "a miss searches afresh";
