@@ -32,7 +32,7 @@ while [ $r -le "$rounds" ]; do
         cmds="test\nbench\n"
         [ $order = 1 ] && cmds="${cmds}order\n"
         out=$(cd "$dir" && /usr/bin/time -f 'usercpu %U' sh -c "printf '${cmds}quit\nquit\n' | '$binary'" 2>&1)
-        nodes=$(printf '%s\n' "$out" | awk '$1 == "8" && NF >= 4 { n = $4 } END { print n }')
+        nodes=$(printf '%s\n' "$out" | awk '/^Nodes per second/ { exit } $1 == "8" && NF >= 4 { n = $4 } END { print n }')
         nps=$(printf '%s\n' "$out" | sed -n 's/^Nodes per second: *//p' | head -1)
         cpu=$(printf '%s\n' "$out" | sed -n 's/^usercpu //p')
         line="$(basename "$ini") bench $nodes nps $nps cpu $cpu"
