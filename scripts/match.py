@@ -152,16 +152,22 @@ class Tally:
 
     def sprt_state(self, elo0, elo1):
         """The LLR: on the pair scores when there are complete pairs, else on
-        the game scores.  It is 0 (undecided) until results on both sides of
-        even have been seen, as in cutechess: before that the variance is no
-        estimate at all (one pair won 2-0 would decide the test)."""
+        the game scores.  While results on only one side of even have been
+        seen, the counts get one pseudo-result at each end (a pair lost 0-2
+        and one won 2-0, or a lost and a won game): without them the
+        variance is no estimate at all, so that one pair won 2-0 would
+        decide the test, yet an engine that never loses a pair must still
+        be found stronger in the end."""
         if sum(self.penta):
-            if not (sum(self.penta[:2]) and sum(self.penta[3:])):
-                return 0.0
-            return llr(*pentanomial(self.penta), elo0, elo1)
-        if not (self.wdl[0] and self.wdl[2]):
-            return 0.0
-        return llr(*trinomial(*self.wdl), elo0, elo1)
+            penta = list(self.penta)
+            if not (sum(penta[:2]) and sum(penta[3:])):
+                penta[0] += 1
+                penta[4] += 1
+            return llr(*pentanomial(penta), elo0, elo1)
+        w, d, l = self.wdl
+        if not (w and l):
+            w, l = w + 1, l + 1
+        return llr(*trinomial(w, d, l), elo0, elo1)
 
 
 def fmt_elo(elo, low, high):

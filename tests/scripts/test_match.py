@@ -82,15 +82,19 @@ class Arithmetic(unittest.TestCase):
         _, lo_p, hi_p = match.elo_interval(*match.pentanomial(t.penta))
         self.assertLess(hi_p - lo_p, hi_g - lo_g)
 
-    def test_undecided_until_both_sides_of_even_are_seen(self):
-        # Without a loss there is no variance to speak of: one pair won 2-0
-        # must not decide.
-        self.assertEqual(match.Tally.from_json({"wdl": [2, 0, 0], "penta": [0, 0, 0, 0, 1]})
-                         .sprt_state(0, 5), 0.0)
-        self.assertEqual(match.Tally.from_json({"wdl": [40, 10, 0], "penta": [0, 0, 0, 0, 0]})
-                         .sprt_state(0, 5), 0.0)
+    def test_one_sided_results_decide_only_in_the_long_run(self):
+        # Without a loss there is no variance to speak of: one pair won 2-0,
+        # or fifty games without a loss, must not decide.
+        upper = match.sprt_bounds(0.05, 0.05)[1]
+        self.assertLess(match.Tally.from_json({"wdl": [2, 0, 0], "penta": [0, 0, 0, 0, 1]})
+                        .sprt_state(0, 5), upper)
+        self.assertLess(match.Tally.from_json({"wdl": [40, 10, 0], "penta": [0, 0, 0, 0, 0]})
+                        .sprt_state(0, 5), upper)
         self.assertGreater(match.Tally.from_json({"wdl": [40, 10, 1], "penta": [0, 0, 0, 0, 0]})
                            .sprt_state(0, 5), 0.0)
+        # An engine that never loses a pair is found stronger in the end.
+        self.assertGreaterEqual(match.Tally.from_json({"wdl": [150, 250, 0], "penta": [0, 0, 75, 125, 0]})
+                                .sprt_state(0, 50), upper)
 
     def test_time_controls(self):
         tc = match.TimeControl("level 40 1:30 2")
@@ -235,8 +239,9 @@ class GameEnds(unittest.TestCase):
     def test_clocks(self):
         g = self.play(["SLEEP:1.5", "e2e4"], ["e7e5"], tc="st 1")
         self.assertEqual((g.result, g.reason, g.termination), ("0-1", "White loses on time", "time forfeit"))
-        # One second for the game: 0.6 s and 0.6 s spend it by the second move.
-        g = self.play(["SLEEP:0.6", "e2e4", "SLEEP:0.6", "d2d4"], ["e7e5", "d7d5"], tc="level 40 0:01 0")
+        # One second for the game (and 0.2 s of grace): 0.8 s and 0.8 s spend
+        # it by the second move, with room for a slow machine either way.
+        g = self.play(["SLEEP:0.8", "e2e4", "SLEEP:0.8", "d2d4"], ["e7e5", "d7d5"], tc="level 40 0:01 0")
         self.assertEqual((g.result, g.reason), ("0-1", "White loses on time"))
         self.assertEqual(g.moves, ["e2e4", "e7e5"])
         # No clock at a fixed depth, but an engine that stops answering hangs.
