@@ -396,11 +396,11 @@ def play_game(ref, white, black, rng, mode_name, log):
         if (mode.get("takeback") and to_move.kind == "tarvo" and other.kind == "tarvo"
                 and len(moves) - len(opening) >= 2 and last and rng.random() < 0.06):
             # The waiting side is told "remove"; the side on move, which
-            # has not seen the last move yet, gets it, then "force" and two
+            # has not seen the last move yet, gets "force", the move and two
             # "undo"; it then plays again with "go".
             other.proc.send("remove\n")
             other.lines_sync()
-            to_move.proc.send(to_move.tell(last) + "force\nundo\nundo\n")
+            to_move.proc.send("force\n" + to_move.tell(last) + "undo\nundo\n")
             to_move.lines_sync()
             to_move.pending_go = True
             moves = moves[:-2]
