@@ -164,15 +164,24 @@ TEST(BrokenKeyFile, ShortFileIsBuiltAnew) {
 
 // --- a working directory the engine may not write or read ----------------
 
+// Gives a directory its usual mode back when the test ends, however it ends.
+struct ModeBack {
+    std::string path;
+    ~ModeBack() { chmod(path.c_str(), 0755); }
+};
+
 // The engine run as an ordinary user.  As root, file modes bind nobody, so
 // the engine is started through setpriv as user and group 65534.
 class Unprivileged : public ::testing::Test {
 protected:
     void SetUp() override {
         if (getuid() == 0) {
-            if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") != 0)
-                GTEST_SKIP() << "running as root without setpriv: file modes cannot be tested";
             drop = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+            // The binary and the test directory must be open to that user
+            // (not so under a home directory of mode 700, for one).
+            std::string probe = drop + "test -x " + TARVO_BINARY + " -a -r " + TARVO_TEST_DIR + "/option.ini 2>/dev/null";
+            if (std::system(probe.c_str()) != 0)
+                GTEST_SKIP() << "running as root, and setpriv or a build open to other users is missing";
         }
         io = make_work_dir("unprivileged-io", false, false);
     }
@@ -190,22 +199,22 @@ protected:
 
 TEST_F(Unprivileged, ReadOnlyDirectoryWithKeysPlays) {
     std::string dir = make_work_dir("readonly-keys", true, true);
+    ModeBack back{dir};
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     EngineRun r = run(dir, "quit\n");
     EXPECT_EQ(r.out, START + "done\n" + BANNER + PROMPT + BYE);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(moved(run(dir, PLAY)));
-    chmod(dir.c_str(), 0755);
 }
 
 TEST_F(Unprivileged, ReadOnlyDirectoryWithoutKeysEnds) {
     std::string dir = make_work_dir("readonly-nokeys", true, false);
+    ModeBack back{dir};
     ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     EngineRun r = run(dir, "quit\n");
     EXPECT_EQ(r.out, START + "done\n" + FATAL);
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(exists(dir + "/zobrist.dat"));
-    chmod(dir.c_str(), 0755);
 }
 
 // A key file the user may neither read nor write: it cannot be read, and
@@ -215,6 +224,7 @@ TEST_F(Unprivileged, UnreadableKeyFileEnds) {
     std::string dir = make_work_dir("unreadable-keys", true, true);
     std::string keys = dir + "/zobrist.dat";
     std::string before = read_file(keys);
+    ModeBack back{dir}, back_keys{keys};
     ASSERT_EQ(chmod(keys.c_str(), 0), 0);
     ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
     EngineRun r = run(dir, "quit\n");
@@ -222,7 +232,6 @@ TEST_F(Unprivileged, UnreadableKeyFileEnds) {
     EXPECT_EQ(r.status, 1);
     chmod(keys.c_str(), 0644);
     EXPECT_EQ(read_file(keys), before);
-    chmod(dir.c_str(), 0755);
 }
 
 // --- a disk that fills up ------------------------------------------------
@@ -234,6 +243,10 @@ TEST(FullDisk, PartKeyFileIsRemoved) {
     std::string dir = make_work_dir("full-disk", false, false);
     if (mount("tarvo-full", dir.c_str(), "tmpfs", 0, "size=4k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root or a user namespace)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{dir};
     for (int run = 0; run < 2; run++) {
         EngineRun r = run_engine(PLAY, dir);
         EXPECT_EQ(r.out.substr(0, START.size() + 25), START + "cannot open option file.\n");
@@ -242,7 +255,6 @@ TEST(FullDisk, PartKeyFileIsRemoved) {
         EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(exists(dir + "/zobrist.dat"));
     }
-    EXPECT_EQ(umount(dir.c_str()), 0);
 }
 
 }  // namespace
