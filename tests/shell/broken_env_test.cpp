@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/support/support.h"
@@ -69,6 +70,9 @@ struct OptionCase {
     const char* name;
     std::string first_lines;  // what start-up prints up to the banner (huge: see below)
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenOptionFile : public ::testing::TestWithParam<OptionCase> {};
 
