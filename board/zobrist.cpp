@@ -2,6 +2,10 @@
 // hashes positions the same way.
 #include "board/zobrist.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -41,6 +45,38 @@ static int readkeys(FILE* f) {
     return 1;
 }
 
+// Opens the key file for reading.  Returns nullptr when it cannot be opened
+// (it is then built anew); sets *other when the name belongs to something
+// that is not a plain file (a directory, a named pipe, a device), which is
+// never read: a pipe without a writer would stall the start for good.
+static FILE* openkeys(int* other) {
+    *other = 0;
+    int fd = open(KEY_FILE, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        *other = 1;
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
+
+// Writes the 1024 keys, 8 little-endian bytes each; 0 on any write error.
+static int writekeys(FILE* f) {
+    const uint64_t* key = &zobrist_piece[0][0][0];
+    int ok = 1;
+    for (int n = 0; n < 2 * 8 * 64; n++) {
+        unsigned char b[8];
+        for (int i = 0; i < 8; i++) b[i] = (unsigned char)(key[n] >> (8 * i));
+        if (fwrite(b, 8, 1, f) != 1) ok = 0;
+    }
+    if (fflush(f) != 0) ok = 0;
+    return ok;
+}
+
 // Loads the keys from "zobrist.dat", or creates the file with fresh keys
 // when it is missing; a short file is removed and rebuilt, and after five
 // failed attempts the keys are built in memory only.  Exits with status 1
@@ -50,17 +86,21 @@ void initzobrist() {
     int failures = 0;
     for (;;) {
         if (verbose) fputs("Init Zobrist number...", stdout);
-        FILE* f = fopen(KEY_FILE, "rb");
-        if (f) {
-            if (readkeys(f)) {
+        int other = 0;
+        FILE* f = openkeys(&other);
+        if (f || other) {
+            if (f && readkeys(f)) {
                 fclose(f);
                 break;
             }
             puts("I/O error reading zobrist data file.");
-            fclose(f);
             // Remove the short file (no command interpreter involved); when
-            // that works the next attempt builds a new one.
-            std::remove(KEY_FILE);
+            // that works the next attempt builds a new one.  Anything else
+            // of that name is left alone.
+            if (f) {
+                fclose(f);
+                unlink(KEY_FILE);
+            }
             if (++failures < 5) continue;
             puts("Error recreating zobrist random number data file.  Recreating memory version.");
             for (int n = 0; n < 2 * 8 * 64; n++) key[n] = rand64();
@@ -75,14 +115,13 @@ void initzobrist() {
             puts("Check permissions in this directory.");
             exit(1);
         }
-        for (int n = 0; n < 2 * 8 * 64; n++) {
-            uint64_t v = rand64();
-            key[n] = v;
-            unsigned char b[8];
-            for (int i = 0; i < 8; i++) b[i] = (unsigned char)(v >> (8 * i));
-            fwrite(b, 8, 1, f);
-        }
-        fclose(f);
+        for (int n = 0; n < 2 * 8 * 64; n++) key[n] = rand64();
+        // A file that could not be written whole (a full disk) is removed
+        // again, so that no later start reads a part of it; the keys in
+        // memory serve this run.
+        int written = writekeys(f);
+        if (fclose(f) != 0) written = 0;
+        if (!written) unlink(KEY_FILE);
         break;
     }
 

@@ -6,6 +6,10 @@
 // sections may come in any order; only the first section of each name is
 // read, and within it the last occurrence of a key wins.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -149,11 +153,24 @@ void readsection(const char* name, OptionSection section) {
     }
 }
 
+// Opens the option file for reading; nullptr when it cannot be opened or is
+// not a plain file (a directory reads as empty, a named pipe would wait for
+// a writer for good).
+FILE* openoptions(const char* path) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
+}
+
 }  // namespace
 
 void readoptionsfrom(const char* path) {
     std::printf("Load option file...");
-    option_file = std::fopen(path, "r");
+    option_file = openoptions(path);
     if (!option_file) {
         std::printf("cannot open option file.\n");
         return;

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, only when it is missing.
+# Installs what the build and the tests need, only when it is missing;
+# with the argument "soak", also what scripts/soak.py plays with.
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 command -v python3 >/dev/null || need+=(python3)
-[ -x /usr/games/stockfish ] || need+=(stockfish)  # the match runner's referee
+[ -x /usr/games/stockfish ] || need+=(stockfish)  # the match runner's and the soak's referee
+# "scripts/deps.sh soak": also the soak's opponent.
+if [ "${1:-}" = soak ]; then
+  [ -x /usr/games/fairymax ] || need+=(fairymax)
+fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq

@@ -3,7 +3,8 @@
 #   scripts/fuzz.sh [seconds per target] [target ...]
 # The inputs in fuzz/regressions/<target> (each once found a fault) run
 # first.  New inputs are collected in build-fuzz/corpus/<target>, seeded from
-# the committed fuzz/corpus/<target>; findings (crash-*, leak-*, timeout-*)
+# the committed fuzz/corpus/<target>, with the words of fuzz/<target>.dict
+# when there is one; findings (crash-*, leak-*, timeout-*)
 # land in build-fuzz/findings and make the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +42,8 @@ for t in "${targets[@]}"; do
   fi
   echo "== $t for ${seconds}s"
   # Absolute paths: the targets move into scratch directories of their own.
-  (build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
+  dict=(); [ -f fuzz/"$name".dict ] && dict=(-dict="$PWD/fuzz/$name.dict")
+  (build-fuzz/"$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 "${dict[@]}" \
       -artifact_prefix="$PWD"/build-fuzz/findings/"$name"- -print_final_stats=1 \
       "$PWD/$corpus" </dev/null 2>&1 >/dev/null | grep -E '^(#|stat::number_of_executed_units|==|SUMMARY|Done)' | tail -n 4) || status=1
   if ls build-fuzz/findings/"$name"-* >/dev/null 2>&1; then
