@@ -19,7 +19,7 @@ pairs give the pentanomial counts that the error bars and the SPRT use.
     scripts/match.py ... --shard 2/4 --json shard2.json   # on a second machine
     scripts/match.py --combine shard*.json
 
-Engine specifications: "tarvo" (the shipped option.ini), "tarvo:FILE.ini",
+Engines: "tarvo" (the shipped option.ini), "tarvo:FILE.ini",
 "fairymax", "hoichess", "sjeng", "phalanx", "gnuchess", "stockfish:ELO"
 (Stockfish through polyglot with UCI_LimitStrength at that UCI_Elo), or
 "cmd:NAME:COMMAND LINE" for any other xboard engine.
@@ -445,7 +445,7 @@ def san(move, fen, legal, after_legal, after_check):
 # ---------------------------------------------------------------------------
 # Engines
 
-class Spec:
+class EngineEntry:
     """How to start one engine: its command, the files of its working
     directory, and its name in the PGN."""
 
@@ -486,15 +486,15 @@ class Spec:
 class Engine:
     """One xboard engine process in a working directory of its own."""
 
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, entry):
+        self.entry = entry
         self.dir = tempfile.mkdtemp(prefix="tarvo-match-")
-        for name, src in spec.files.items():
+        for name, src in entry.files.items():
             shutil.copy(src, os.path.join(self.dir, name))
-        if spec.polyglot:
+        if entry.polyglot:
             with open(os.path.join(self.dir, "polyglot.ini"), "w") as f:
-                f.write(spec.polyglot)
-        self.proc = Process(spec.argv, self.dir, spec.name)
+                f.write(entry.polyglot)
+        self.proc = Process(entry.argv, self.dir, entry.name)
         self.features = {}
         self.proc.send("xboard\nprotover 2\n")
         # Features until done=1; an engine that never says done=0 gets two
@@ -515,7 +515,7 @@ class Engine:
                             return
                         waiting, deadline = True, time.monotonic() + 60
         if waiting:
-            raise Failure(f"{spec.name} never finished its features")
+            raise Failure(f"{entry.name} never finished its features")
 
     def send_move(self, move):
         self.proc.send(("usermove " if self.features.get("usermove") == "1" else "") + move + "\n")
@@ -805,7 +805,7 @@ def run_match(args):
         jobs.append((p, idx, False))
     if args.games and args.games % 2:
         jobs.append((pairs, indices[pairs % len(indices)], True))
-    first, second = Spec(args.first, args.binary), Spec(args.second, args.binary)
+    first, second = EngineEntry(args.first, args.binary), EngineEntry(args.second, args.binary)
     if first.name == second.name:
         first.name += " [1]"
         second.name += " [2]"
@@ -935,7 +935,7 @@ def parse_shard(text):
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--first", default="tarvo", help="engine specification (see the script's header)")
+    ap.add_argument("--first", default="tarvo", help="engine (see the script's header)")
     ap.add_argument("--second", default="fairymax")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "tarvo"), help="Tarvo's binary")
     ap.add_argument("--tc", default="level 40 1 0", help='"level M B I", "st S" or "sd D"')

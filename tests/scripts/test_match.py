@@ -21,7 +21,7 @@ TARVO = os.environ.get("TARVO_BINARY", os.path.join(ROOT, "build", "tarvo"))
 
 
 def fake(name, *steps):
-    return match.Spec("cmd:%s:%s" % (name, " ".join(shlex.quote(a) for a in
+    return match.EngineEntry("cmd:%s:%s" % (name, " ".join(shlex.quote(a) for a in
                                                      [sys.executable, FAKE, *steps])), TARVO)
 
 
