@@ -16,6 +16,7 @@
 #include "position/position.h"
 #include "search/think.h"
 #include "tests/support/live_engine.h"
+#include "tests/support/legal_after.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -79,29 +80,6 @@ protected:
         ASSERT_TRUE(e.until("uciok", l, 30, &handshake)) << "no uciok";
     }
     std::vector<std::string> handshake;
-
-    // 1 when `text` is a legal move after `moves` from the record (the
-    // initial position when null), checked with the engine's own board.
-    static bool legal_after(const char* record, const std::vector<std::string>& moves, const std::string& text) {
-        if (record)
-            setupfen(record);
-        else
-            setupinitial();
-        resetsearch();
-        for (const std::string& t : moves) {
-            Move m = parsemove(t.c_str());
-            ply = 0;
-            checkcondition();
-            if (m == 0 || !makemove(m)) return false;
-        }
-        Move m = parsemove(text.c_str());
-        if (m == 0 || movetext(m) != text) return false;
-        ply = 0;
-        checkcondition();
-        if (!makemove(m)) return false;
-        unmakemove();
-        return true;
-    }
 
     // Reads up to the "bestmove" line; the info lines before it, parsed,
     // go to `infos` (any other line fails the test).

@@ -14,6 +14,7 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "search/think.h"
+#include "tests/support/legal_after.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -42,29 +43,6 @@ int count_of(const std::string& out, const std::string& text) {
 class XboardPipe : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { engine_init(); }
-
-    // 1 when `text` is a legal move after `moves` from the record (the
-    // initial position when empty), checked with the engine's own board.
-    static bool legal_after(const char* record, const std::vector<std::string>& moves, const std::string& text) {
-        if (record)
-            setupfen(record);
-        else
-            setupinitial();
-        resetsearch();
-        for (const std::string& t : moves) {
-            Move m = parsemove(t.c_str());
-            ply = 0;
-            checkcondition();
-            if (m == 0 || !makemove(m)) return false;
-        }
-        Move m = parsemove(text.c_str());
-        if (m == 0 || movetext(m) != text) return false;
-        ply = 0;
-        checkcondition();
-        if (!makemove(m)) return false;
-        unmakemove();
-        return true;
-    }
 };
 
 TEST_F(XboardPipe, ProtoverPrintsTheFeatures) {

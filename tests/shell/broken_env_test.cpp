@@ -14,16 +14,11 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/startup_texts.h"
 #include "tests/support/support.h"
 
 namespace {
 
-const std::string BANNER =
-    "\n===========================\n"
-    "Tarvo 3.0 QZ chess engine\n"
-    "===========================\n\n";
-const std::string PROMPT = "\nType test to enter in testing mode\nType quit to exit\nTarvo> ";
-const std::string BYE = "\nBye!!\n";
 const std::string START = "Initialization, please wait\nLoad option file...";
 const std::string KEY_ERROR = "I/O error reading zobrist data file.\n";
 const std::string MEMORY_KEYS =

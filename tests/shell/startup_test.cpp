@@ -4,16 +4,10 @@
 
 #include <string>
 
+#include "tests/support/startup_texts.h"
 #include "tests/support/support.h"
 
 namespace {
-
-const std::string BANNER =
-    "\n===========================\n"
-    "Tarvo 3.0 QZ chess engine\n"
-    "===========================\n\n";
-const std::string PROMPT = "\nType test to enter in testing mode\nType quit to exit\nTarvo> ";
-const std::string BYE = "\nBye!!\n";
 
 TEST(Startup, QuitAtTheFirstPrompt) {
     EngineRun r = run_engine("quit\n");
