@@ -15,11 +15,10 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/tables.h"
-#include "board/zobrist.h"
-#include "config/options.h"
 #include "position/fen.h"
 #include "position/position.h"
+#include "search/startup.h"
+#include "search/think.h"
 
 namespace {
 
@@ -27,14 +26,6 @@ const char* const PERF_FEN = "r2qk2r/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2P
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void reset() {
-    ply = 0;
-    history_len = 0;
-    fifty_count = 0;
-    nodes = 0;
-    move_end[-1] = 0;
 }
 
 // Counts every move made at every level below the current position.
@@ -58,12 +49,10 @@ uint64_t perft(int depth) {
 int main(int argc, char** argv) {
     int depth = argc > 1 ? atoi(argv[1]) : 6;
     const int rounds = argc > 2 ? atoi(argv[2]) : 2000000;
-    readoptions();
-    initzobrist();
-    inittables();
+    startengine("option.ini", START_KEY_FILE);
 
     setupfen(PERF_FEN);
-    reset();
+    resetstacks();
     uint64_t total = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; i++) {
@@ -76,7 +65,7 @@ int main(int argc, char** argv) {
         printf("genmoves:    %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
 
     setupfen(PERF_FEN);
-    reset();
+    resetstacks();
     total = 0;
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 2 * rounds; i++) {
@@ -89,7 +78,7 @@ int main(int argc, char** argv) {
         printf("gencaptures: %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
 
     setupfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    reset();
+    resetstacks();
     made = 0;
     t0 = std::chrono::steady_clock::now();
     uint64_t leaves = perft(depth);

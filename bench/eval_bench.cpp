@@ -13,12 +13,11 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/tables.h"
-#include "board/zobrist.h"
-#include "config/options.h"
 #include "eval/eval.h"
 #include "position/fen.h"
 #include "position/position.h"
+#include "search/startup.h"
+#include "search/think.h"
 #include "shell/testmode.h"
 
 namespace {
@@ -31,9 +30,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 void setup(const char* fen) {
     setupfen(fen);
-    ply = 0;
-    history_len = 0;
-    move_end[-1] = 0;
+    resetstacks();
     phase[WHITE] = int8_t(gamephase(WHITE));
     phase[BLACK] = int8_t(gamephase(BLACK));
 }
@@ -62,9 +59,7 @@ int64_t walk(int rounds, bool evaluate, int64_t* checksum) {
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? atoi(argv[1]) : 100000;
-    readoptions();
-    initzobrist();
-    inittables();
+    startengine("option.ini", START_KEY_FILE);
 
     // 1. The same position over and over.
     int64_t checksum = 0;

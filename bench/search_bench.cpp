@@ -9,13 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/tables.h"
-#include "board/zobrist.h"
-#include "config/options.h"
 #include "eval/cache.h"
 #include "position/fen.h"
 #include "search/clock.h"
 #include "search/hash.h"
+#include "search/startup.h"
 #include "search/think.h"
 
 int main(int argc, char** argv) {
@@ -25,11 +23,7 @@ int main(int argc, char** argv) {
     }
     const int depth = argc > 2 ? std::atoi(argv[2]) : 8;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    readoptions();
-    initzobrist();
-    inittables();
-    if (use_transposition) allochash();
-    if (use_evaluation_cache) alloccache();
+    startengine("option.ini", START_KEY_FILE | START_ALLOCATE);
 
     const char* fen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
     double best = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "board/tables.h"
+#include "config/report.h"
 
 int in_check[2][MAX_PLY];
 int check_or_pin_count[MAX_PLY];
@@ -71,7 +72,7 @@ static inline int pawnattacks(int t, int c) {
 // 1 when a piece or pawn of `colour` attacks `square` (whatever stands on it).
 int attacked(int square, int colour) {
     if (colour != BLACK && colour != WHITE) {
-        printf("Bad color board detect in attacked(): %d", colour);
+        reportfault("Bad color board detect in attacked(): %d", colour);
         return 0;
     }
     Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
@@ -82,7 +83,7 @@ int attacked(int square, int colour) {
 int kingattacked(int colour) {
     int c = colour ^ 1;
     if (c != BLACK && c != WHITE) {
-        printf("Bad color board detect in attacked(): %d", c);
+        reportfault("Bad color board detect in attacked(): %d", c);
         return 0;
     }
     int t = piece_list[colour][0].square;
@@ -128,7 +129,7 @@ void checkcondition() {
         if (file_of(k) != 0 && board[k + 15].piece == WHITE_PAWN) checks += 1;
         else if (file_of(k) != 7 && board[k + 17].piece == WHITE_PAWN) checks += 1;
     } else {
-        printf("Bad color board detect in checkcondition(): %d", xside);
+        reportfault("Bad color board detect in checkcondition(): %d", xside);
     }
 
     in_check[side][ply] = checks;

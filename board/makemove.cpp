@@ -18,6 +18,7 @@
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
+#include "config/report.h"
 
 #ifdef TARVO_CHECKS
 #include "board/check.h"
@@ -177,7 +178,7 @@ template <int US>
     if (in_check[us][ply]) return 0;
     int rook_from, rook_to;
     if (!castlingrook(to, rook_from, rook_to)) {
-        puts("Bad castle request.");
+        reportfault("Bad castle request.\n");
         return 0;
     }
     if (to == SQ_C1 || to == SQ_C8) {
@@ -293,7 +294,7 @@ template <int US>
     if (flags & FLAG_CASTLING) {
         int rook_from, rook_to;
         if (castlingrook((int)to, rook_from, rook_to)) shiftpiece((int)us, rook_to, rook_from);
-        else puts("Bad castle request.");
+        else reportfault("Bad castle request.\n");
     }
 #ifdef TARVO_CHECKS
     verify("unmakemove");
@@ -512,7 +513,7 @@ int validmove(Move m) {
     const int code = board[from].piece;
     if (code == NO_PIECE || code == OFF_BOARD) return 0;
     if (code > KING || code < 0) {
-        puts("Unexpected piece name.");
+        reportfault("Unexpected piece name.\n");
         return 0;
     }
 

@@ -9,6 +9,7 @@
 
 #include "board/tables.h"
 #include "config/options.h"
+#include "config/report.h"
 
 MoveEntry move_stack[MOVE_STACK_SIZE];
 int move_end_storage[MAX_PLY + 1];
@@ -149,7 +150,7 @@ template <bool all>
 void generate() {
     move_end[ply] = move_end[ply - 1];
     if (side != BLACK && side != WHITE) {
-        puts("Bad side to move (neither black nor white).");
+        reportfault("Bad side to move (neither black nor white).\n");
         return;
     }
     MoveEntry* out = &move_stack[move_end[ply]];
@@ -193,7 +194,7 @@ void generate() {
             genleaper<all>(out, q, king_steps, KING, FLAG_KING, KING_ORDER_VALUE, them);
             break;
         default:
-            puts("Bad piece name.");
+            reportfault("Bad piece name.\n");
             break;
         }
     }

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "config/memory.h"
 #include "config/options.h"
 #include "position/position.h"
 
@@ -19,9 +17,9 @@ uint32_t eval_cache_mask = 0;
 // machine's memory holds.
 static uint32_t cachelimit() {
     uint64_t limit = uint64_t(1) << 28;
-    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && page > 0) {
-        const uint64_t fit = uint64_t(pages) * uint64_t(page) / sizeof(EvalCacheEntry);
+    const int64_t memory = physicalmemory();
+    if (memory > 0) {
+        const uint64_t fit = uint64_t(memory) / sizeof(EvalCacheEntry);
         if (fit < limit) limit = fit;
     }
     return uint32_t(limit);
@@ -57,17 +55,10 @@ void alloccache() {
         evaluation_cache_size = int(n);
     }
     // The byte count is taken in 64 bits so that no size can wrap around.
-    // The table is aligned to 2 MB and offered to the kernel for huge pages:
-    // every probe lands on a random entry, and with small pages nearly every
-    // one would also miss the address-translation cache.
-    constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    // A table of a huge page or more goes on huge pages.
     size_t bytes = size_t(n) * sizeof(EvalCacheEntry);
     if (bytes >= HUGE_PAGE) {
-        const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-        eval_cache = static_cast<EvalCacheEntry*>(aligned_alloc(HUGE_PAGE, rounded));
-#ifdef MADV_HUGEPAGE
-        if (eval_cache != nullptr) madvise(eval_cache, rounded, MADV_HUGEPAGE);
-#endif
+        eval_cache = static_cast<EvalCacheEntry*>(allochuge(bytes));
     } else {
         eval_cache = static_cast<EvalCacheEntry*>(malloc(bytes));
     }

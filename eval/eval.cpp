@@ -11,6 +11,7 @@
 
 #include "board/tables.h"
 #include "config/options.h"
+#include "config/report.h"
 #include "eval/cache.h"
 #include "eval/terms.h"
 
@@ -234,7 +235,7 @@ inline Bitboard pieceattacks(int colour, int s, int from, int code, Bitboard occ
     case QUEEN: return diagonalattacks(from, occ, occ_flipped) | straightattacks(from, occ, occ_flipped);
     case KING: return KING_TARGETS.to[q];
     case NO_PIECE: return 0;
-    default: puts("Unexpected piece name."); return 0;
+    default: reportfault("Unexpected piece name.\n"); return 0;
     }
 }
 
@@ -435,12 +436,12 @@ int evalpieces(int colour, int queen_flag) {
         case ROOK: v += evalrook(s, colour); break;
         case QUEEN: v += evalqueen(s, colour, queen_flag); break;
         case KING:
-            if (colour == WHITE) printf("Bad white king detect in eval(): %d in %d", code, i);
-            else printf("Bad black king detect in eval(): %d in %d", code, i);
+            if (colour == WHITE) reportfault("Bad white king detect in eval(): %d in %d", code, i);
+            else reportfault("Bad black king detect in eval(): %d in %d", code, i);
             break;
         default:
-            if (colour == WHITE) printf("Bad white piece type detect in eval(): %d", code);
-            else printf("Bad Black piece type detect in eval(): %d", code);
+            if (colour == WHITE) reportfault("Bad white piece type detect in eval(): %d", code);
+            else reportfault("Bad Black piece type detect in eval(): %d", code);
             break;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "board/tables.h"
 #include "config/options.h"
+#include "config/report.h"
 #include "eval/eval.h"
 #include "eval/terms.h"
 
@@ -183,7 +184,7 @@ void bishoppair(int score[2]) {
         else if (b == 1) weakcolour(score, WHITE, LIGHT);
         break;
     default:
-        puts("Unexpected double_bishop[WHITE] contents.");
+        reportfault("Unexpected double_bishop[WHITE] contents.\n");
         break;
     }
 }

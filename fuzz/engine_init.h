@@ -6,16 +6,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "board/tables.h"
-#include "board/zobrist.h"
 #include "config/options.h"
+#include "search/startup.h"
 
 inline void fuzz_engine_init() {
     static char dir[] = "/tmp/tarvo-fuzz-XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) abort();
-    readoptionsfrom(TARVO_SOURCE_DIR "/option.ini");
+    startengine(TARVO_SOURCE_DIR "/option.ini", START_KEY_FILE);
     use_transposition = 0;
     use_evaluation_cache = 0;
-    initzobrist();
-    inittables();
 }

@@ -17,7 +17,7 @@ set(tarvo_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${tarvo_out})
 
 # The version: the engine's own text ("3.0 QZ") as a Debian version (3.0+qz).
-file(STRINGS ${PROJECT_SOURCE_DIR}/shell/console.h tarvo_version_line REGEX "VERSION = \"[^\"]+\"")
+file(STRINGS ${PROJECT_SOURCE_DIR}/config/version.h tarvo_version_line REGEX "VERSION = \"[^\"]+\"")
 string(REGEX REPLACE ".*VERSION = \"([^\"]+)\".*" "\\1" TARVO_VERSION_TEXT "${tarvo_version_line}")
 string(TOLOWER "${TARVO_VERSION_TEXT}" tarvo_version)
 string(REGEX REPLACE "[ ]+" "+" TARVO_PACKAGE_VERSION "${tarvo_version}")
@@ -43,7 +43,7 @@ configure_file(${tarvo_pack}/tarvo.sh.in ${tarvo_out}/tarvo @ONLY)
 # The manual page carries the shipped value of every option: they are read
 # from option.ini here, so the page never disagrees with the file.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/option.ini ${PROJECT_SOURCE_DIR}/shell/console.h)
+  ${PROJECT_SOURCE_DIR}/option.ini ${PROJECT_SOURCE_DIR}/config/version.h)
 file(STRINGS ${PROJECT_SOURCE_DIR}/option.ini tarvo_option_lines REGEX "^[ \t]*[A-Za-z_]+[ \t]*=")
 foreach(line IN LISTS tarvo_option_lines)
   string(REGEX REPLACE "^[ \t]*([A-Za-z_]+)[ \t]*=[ \t]*([^; \t]*).*" "\\1;\\2" pair "${line}")

@@ -21,6 +21,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "config/options.h"
+#include "config/version.h"
 #include "position/fen.h"
 #include "position/notation.h"
 #include "protocol/xboard.h"
@@ -28,7 +29,6 @@
 #include "search/hash.h"
 #include "search/search.h"
 #include "search/think.h"
-#include "shell/console.h"
 
 int uci_hash_mb = 0;
 int uci_ponder = 0;

@@ -15,13 +15,13 @@
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
+#include "config/version.h"
 #include "position/fen.h"
 #include "position/notation.h"
 #include "protocol/result.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"
-#include "shell/console.h"
 
 int engine_side = -1;
 int post = 1;

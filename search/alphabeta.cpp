@@ -5,6 +5,7 @@
 #include "board/makemove.h"
 #include "board/repetition.h"
 #include "config/options.h"
+#include "config/report.h"
 #include "eval/eval.h"
 #include "search/clock.h"
 #include "search/hash.h"
@@ -88,7 +89,7 @@ int search(int alpha, int beta, int depth) {
                     }
                     return e.score;
                 default:
-                    printf("Bad flag in transposition table\n");
+                    reportfault("Bad flag in transposition table\n");
                     break;
                 }
             }

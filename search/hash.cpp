@@ -7,28 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "config/memory.h"
 #include "config/options.h"
 
 HashBucket* hash_table = nullptr;
 uint32_t hash_buckets = 0;
 uint8_t hash_age = 1;
-
-// Room for `buckets` buckets, aligned to 2 MB and offered to the kernel for
-// huge pages: every probe lands on a random bucket, and with small pages
-// nearly every one would also miss the address-translation cache.
-static HashBucket* allocbuckets(uint32_t buckets) {
-    constexpr size_t HUGE_PAGE = size_t(2) << 20;
-    const size_t bytes = size_t(buckets) * sizeof(HashBucket);
-    const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    void* p = std::aligned_alloc(HUGE_PAGE, rounded);
-#ifdef MADV_HUGEPAGE
-    if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-    return static_cast<HashBucket*>(p);
-}
 
 // Allocates the table from transposition_tables_size (millions of bytes),
 // counting 60 bytes per bucket, and stores the bucket count back into the
@@ -42,8 +26,8 @@ void allochash() {
     // limited to what a 32-bit signed byte count can describe.
     const int64_t requested = int64_t(transposition_tables_size) * 1000000;
     int64_t limit = INT32_MAX;
-    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && page > 0 && int64_t(pages) * page < limit) limit = int64_t(pages) * page;
+    const int64_t memory = physicalmemory();
+    if (memory > 0 && memory < limit) limit = memory;
     if (requested <= 0 || requested > limit) {
         if (requested <= 0)
             printf("Transposition table size %d is not positive: the transposition table is off\n",
@@ -57,7 +41,7 @@ void allochash() {
     }
     const uint32_t buckets = uint32_t(requested) / HASH_BUCKET_BYTES;
     if (buckets > 0) {
-        hash_table = allocbuckets(buckets);
+        hash_table = static_cast<HashBucket*>(allochuge(size_t(buckets) * sizeof(HashBucket)));
         if (hash_table == nullptr) {
             printf("Insufficient memory available\n");
             transposition_tables_size = 0;

@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "config/options.h"
+#include "config/report.h"
 #include "search/hash.h"
 #include "search/think.h"
 
@@ -157,7 +158,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         return takemove(best);
     }
     default:
-        printf("Unexpected tree status.\n");
+        reportfault("Unexpected tree status.\n");
         return 0;
     }
 }

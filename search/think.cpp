@@ -128,16 +128,22 @@ Move think(int output_style, int resume) {
     return result;
 }
 
-// Reset for a new line of play: empties the move stack and the game
-// history, restores the depth limit and forgets the remembered line, but
-// keeps the transposition table and the evaluation cache.
-void resetline() {
-    max_depth = 128;
+// The board's state right after a set-up: no move made, the move stack and
+// the game history empty, the fifty-move and node counts at 0.
+void resetstacks() {
     ply = 0;
     move_end[-1] = 0;
     history_len = 0;
     fifty_count = 0;
     nodes = 0;
+}
+
+// Reset for a new line of play: empties the move stack and the game
+// history, restores the depth limit and forgets the remembered line, but
+// keeps the transposition table and the evaluation cache.
+void resetline() {
+    max_depth = 128;
+    resetstacks();
     std::memset(prev_pv, 0, sizeof prev_pv);
 }
 

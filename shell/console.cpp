@@ -5,13 +5,12 @@
 #include <cstdio>
 #include <string_view>
 
-#include "board/tables.h"
-#include "board/zobrist.h"
 #include "config/options.h"
 #include "eval/cache.h"
 #include "protocol/uci.h"
 #include "protocol/xboard.h"
 #include "search/hash.h"
+#include "search/startup.h"
 #include "shell/testmode.h"
 
 // Brings the engine up: every step needs the options, and the tables need
@@ -20,11 +19,7 @@ void startup() {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stdin, nullptr, _IONBF, 0);
     std::printf("Initialization, please wait\n");
-    readoptions();
-    initzobrist();
-    inittables();
-    if (use_transposition) allochash();
-    if (use_evaluation_cache) alloccache();
+    startengine("option.ini", START_KEY_FILE | START_ALLOCATE);
 
     std::printf("\n");
     std::printf("===========================\n");

@@ -1,9 +1,10 @@
 // Start-up, console loop and shutdown.
 #pragma once
 
-inline constexpr const char* VERSION = "3.0 QZ";
+#include "config/version.h"
 
-// Start-up steps 1..8 (streams, options, keys, tables, allocations, banner).
+// Brings the engine up: unbuffered streams, the start-up message, the
+// options, the keys, the tables, the two allocations and the banner.
 void startup();
 
 // Reads one whitespace-delimited word from standard input into `word`

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "board/tables.h"
-#include "board/zobrist.h"
 #include "config/options.h"
 #include "position/position.h"
+#include "search/startup.h"
 #include "tune/tuner.h"
 
 namespace {
@@ -33,24 +32,16 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 // The engine's start-up without its files other than the option file: the
 // keys are made in memory (no table uses them here: the evaluation cache
 // stays off) and the reader's messages go to standard error.
-void startengine(const char* options) {
+void starttuner(const char* options) {
     fflush(stdout);
     const int saved = dup(1);
     dup2(2, 1);
-    readoptionsfrom(options);
+    startengine(options, START_MEMORY_KEYS);
     fflush(stdout);
     dup2(saved, 1);
     close(saved);
     use_evaluation_cache = 0;
     use_transposition = 0;
-    verbose = 0;
-    srand(1);
-    uint64_t* key = &zobrist_piece[0][0][0];
-    for (int n = 0; n < 2 * 8 * 64; n++) key[n] = rand64();
-    for (int i = 0; i < 64; i++) zobrist_ep[i] = zobrist_piece[BLACK][0][i];
-    for (int i = 0; i < 16; i++) zobrist_castle[i] = zobrist_piece[WHITE][0][i];
-    zobrist_side = zobrist_piece[WHITE][0][20];
-    inittables();
 }
 
 // Every sample of the files (standard input when none).
@@ -84,7 +75,7 @@ int filtercommand(int argc, char** argv) {
         if (!strcmp(argv[i], "--options") && i + 1 < argc) options = argv[++i];
         else files.push_back(argv[i]);
     }
-    startengine(options);
+    starttuner(options);
     std::vector<std::string> lines;
     std::vector<Sample> samples;
     readsamples(files, &lines, &samples);
@@ -144,7 +135,7 @@ int tunecommand(int argc, char** argv) {
         else if (!strcmp(argv[i], "--score-weight") && more) score_weight = atof(argv[++i]);
         else files.push_back(argv[i]);
     }
-    startengine(options);
+    starttuner(options);
     const std::string shipped = readfile(options);
 
     // --only KEYS frees just those weights; otherwise --freeze KEYS holds

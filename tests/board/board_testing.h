@@ -16,21 +16,13 @@
 #include "board/movegen.h"
 #include "position/fen.h"
 #include "position/position.h"
+#include "search/think.h"
 #include "tests/support/support.h"
-
-// What resetsearch does to the board's state after a set-up.
-inline void resetboardstate() {
-    ply = 0;
-    history_len = 0;
-    fifty_count = 0;
-    nodes = 0;
-    move_end[-1] = 0;
-}
 
 // Sets up the record (which must be accepted) and resets the counters.
 inline void setup(const char* fen) {
     ASSERT_EQ(setupfen(fen), 1) << fen << ": " << (fen_error ? fen_error : "");
-    resetboardstate();
+    resetstacks();
 }
 
 // Every field of the position.

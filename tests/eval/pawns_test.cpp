@@ -4,6 +4,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "search/think.h"
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;
@@ -96,9 +97,7 @@ TEST_F(PawnTest, PromotedPawnIsNoLongerAPawn) {
     prepare("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(evalpawns(WHITE), 6 * 5 - 3);  // passed b7, far half; Ra8 covers b8
     const int slot = board[sq("b7")].slot;
-    ply = 0;
-    history_len = 0;
-    move_end[-1] = 0;
+    resetstacks();
     genmoves();
     checkcondition();
     Move promotion = 0;

@@ -25,14 +25,7 @@
 
 // Options, keys, tables, and the two allocations of the start-up, once per
 // process.
-inline void search_init() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine_init();
-    if (use_transposition) allochash();
-    if (use_evaluation_cache) alloccache();
-}
+inline void search_init() { engine_init(true); }
 
 // The values a test may change, saved before and restored after it.
 struct SavedOptions {

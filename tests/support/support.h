@@ -10,9 +10,11 @@
 #include "position/position.h"
 
 // Reads the shipped option.ini and the fixed zobrist.dat from the test
-// directory and builds the tables, once per process.  The working
-// directory becomes the test directory.
-void engine_init();
+// directory and builds the tables, once per process; with `with_tables`
+// also allocates the transposition table and the evaluation cache as the
+// options ask (the first call decides: asking for the tables after a start
+// without them aborts).  The working directory becomes the test directory.
+void engine_init(bool with_tables = false);
 
 // Result of running the real binary with a given standard input.
 struct EngineRun {
