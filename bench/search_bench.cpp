@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
         resetsearch();
         max_depth = depth;
         time_per_move = 100000000;
-        time_mode = 0;
+        time_mode = TIME_MOVES;
         const uint32_t t0 = getms();
-        think(0, 0);
+        think(OUTPUT_SILENT, 0);
         const uint32_t ms = getms() - t0;
         const double nps = ms ? 1000.0 * nodes / ms : 0;
         if (nps > best) best = nps;

@@ -57,9 +57,9 @@ int checkresult(int announce) {
         // At ply 0 the repetition rule wants the third occurrence of the
         // position; the fifty-move rule is tested first inside it.
         int draw = repetition();
-        if (draw == 2)
+        if (draw == DRAW_BY_FIFTY_MOVES)
             line = "1/2-1/2 {Draw by fifty move rule}\n";
-        else if (draw == 1)
+        else if (draw == DRAW_BY_REPETITION)
             line = "1/2-1/2 {Draw by repetition}\n";
     }
     ply = 0;

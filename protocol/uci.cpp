@@ -59,9 +59,9 @@ bool search_unlimited = false;  // no clock bounds the search
 bool stop_requested = false;
 bool quit_requested = false;
 uint64_t node_limit = 0;        // "go nodes"; 0 none
-int clock_mode = 0;             // time_mode of the search's budget (2: check the clock at every node)
+int clock_mode = TIME_MOVES;    // time_mode of the search's budget (TIME_FIXED: check the clock at every node)
 int hit_budget = 0;             // budget and time mode a ponderhit starts
-int hit_mode = 0;
+int hit_mode = TIME_MOVES;
 bool hit_unlimited = true;
 
 // Lines that arrived during a search and wait for its end.
@@ -339,7 +339,7 @@ int ucipoll() {
     if (node_limit != 0 && nodes >= node_limit) return 1;
     // No clock: the stop test's clock reading must never end the search.
     if (search_unlimited) stop_time = UINT32_MAX;
-    if (clock_mode == 2 && getms() >= stop_time) return 1;
+    if (clock_mode == TIME_FIXED && getms() >= stop_time) return 1;
     if ((nodes & POLL_MASK) != 0) return 0;
     while (inputready()) {
         int r = readline(poll_line);
@@ -464,16 +464,16 @@ int uciprepare(const char* args) {
     // as "level" with moves, a clock alone as "time" (a thirtieth of it).
     // The increment is read and, as under xboard, not used.
     const long long clock = side == WHITE ? g.wtime : g.btime;
-    int budget = INT_MAX, mode = 0;
+    int budget = INT_MAX, mode = TIME_MOVES;
     bool unlimited = true;
     engine_clock = clock >= 0 ? int(clock) : -1;
     if (g.movetime >= 0) {
         budget = int(g.movetime);
-        mode = 2;
+        mode = TIME_FIXED;
         unlimited = false;
     } else if (clock >= 0) {
         budget = g.movestogo > 0 ? int(clock / (g.movestogo + 1)) : int(clock / 30);
-        mode = g.movestogo > 0 ? 0 : 1;
+        mode = g.movestogo > 0 ? TIME_MOVES : TIME_WHOLE_GAME;
         unlimited = false;
     }
     if (!unlimited) {
@@ -492,7 +492,7 @@ int uciprepare(const char* args) {
     quit_requested = false;
     if (search_unlimited) {
         time_per_move = INT_MAX;
-        time_mode = 0;
+        time_mode = TIME_MOVES;
     } else {
         time_per_move = budget;
         time_mode = mode;
@@ -510,9 +510,9 @@ void go(const char* args) {
     Move m = 0;
     if (legalmoves() > 0) {
         clock_mode = time_mode;
-        time_mode = 2;  // the stop test asks ucipoll at every node
+        time_mode = TIME_FIXED;  // the stop test asks ucipoll at every node
         search_poll = ucipoll;
-        m = chosenmove(think(3, 0));
+        m = chosenmove(think(OUTPUT_UCI, 0));
         search_poll = nullptr;
         time_mode = clock_mode;
     }

@@ -23,10 +23,10 @@
 #include "search/search.h"
 #include "search/think.h"
 
-int engine_side = -1;
+int engine_side = NO_ENGINE_SIDE;
 int post = 1;
 Move predicted_move = 0;
-int saved_engine_side = -1;
+int saved_engine_side = NO_ENGINE_SIDE;
 int ponder_hit = 0;
 int moves_per_control = 0;
 int engine_clock = -1;
@@ -86,11 +86,11 @@ void xboardstart() {
     setupinitial();
     resetsearch();
     post = 1;
-    engine_side = -1;
+    engine_side = NO_ENGINE_SIDE;
     pondering = 0;
     predicted_move = 0;
     ponder_hit = 0;
-    saved_engine_side = -1;
+    saved_engine_side = NO_ENGINE_SIDE;
     engine_clock = -1;
 }
 
@@ -104,20 +104,20 @@ static void ownmove() {
     // continued (a search line must still fit above it).
     if (history_len >= GAME_HISTORY_LIMIT) {
         fputs("tellusererror Game too long\n", stdout);
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
         return;
     }
 
     // A game already over by mate or stalemate (a "go" after such a set-up
     // or take-back) gets its result line instead of a search.
     if (checknomove(1)) {
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
         return;
     }
 
     const int budget = time_per_move;
     time_per_move = searchbudget();
-    Move m = think(post, ponder_hit);
+    Move m = think(post ? OUTPUT_XBOARD : OUTPUT_SILENT, ponder_hit);
     time_per_move = budget;
     ponder_hit = 0;  // a resumed search is used up
     predicted_move = 0;
@@ -130,7 +130,7 @@ static void ownmove() {
     }
     if (m == 0) {
         // No legal move.
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
         return;
     }
 
@@ -143,13 +143,13 @@ static void ownmove() {
     }
     if (!made) {
         printf("tellusererror Search returned an unplayable move %s\n", movetext(m));
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
         return;
     }
     printf("move %s\n", movetext(m));
 
     if (checkresult(1)) {
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
         return;
     }
 
@@ -162,7 +162,7 @@ static void ownmove() {
     if (thinking_on_opponent_time && prev_pv[1] != 0 && generatedmove(prev_pv[1])) {
         predicted_move = prev_pv[1];
         saved_engine_side = engine_side;
-        engine_side = -2;
+        engine_side = PONDER_ARMED;
     }
 }
 
@@ -190,7 +190,7 @@ static void ponder() {
     }
 
     pondering = 1;
-    Move m = think(post, 0);
+    Move m = think(post ? OUTPUT_XBOARD : OUTPUT_SILENT, 0);
     pondering = 0;
     unmakemove();
     ply = 0;
@@ -207,7 +207,7 @@ int xboardturn() {
         ownmove();
         return 1;
     }
-    if (thinking_on_opponent_time && predicted_move != 0 && engine_side == -2) {
+    if (thinking_on_opponent_time && predicted_move != 0 && engine_side == PONDER_ARMED) {
         ponder();
         return 1;
     }
@@ -258,7 +258,7 @@ static void moveattempt(const char* line, const char* word) {
         return;
     }
     hint_move = 0;
-    if (checkresult(1)) engine_side = -1;
+    if (checkresult(1)) engine_side = NO_ENGINE_SIDE;
     if (thinking_on_opponent_time) {
         // Only the first move after a ponder search can be a hit.
         ponder_hit = predicted_move != 0 && m == predicted_move;
@@ -288,7 +288,7 @@ static void takeback(int n, const char* word) {
     }
     ply = 0;
     forgetponder();
-    if (engine_side == -2) engine_side = saved_engine_side;
+    if (engine_side == PONDER_ARMED) engine_side = saved_engine_side;
 }
 
 // Words an interface sends that need no answer and change nothing here:
@@ -329,7 +329,7 @@ int xboardcommand(const char* line) {
     } else if (!strcmp(word, "quit")) {
         return 1;
     } else if (!strcmp(word, "force")) {
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
     } else if (!strcmp(word, "go")) {
         engine_side = side;
     } else if (!strcmp(word, "hard") || !strcmp(word, "easy")) {
@@ -350,7 +350,7 @@ int xboardcommand(const char* line) {
     } else if (!strcmp(word, "st")) {
         if (readnumbers(args, word, 1, &a, &b, &c)) {
             time_per_move = budget(uint64_t(a) * 1000);
-            time_mode = 2;
+            time_mode = TIME_FIXED;
         }
     } else if (!strcmp(word, "sd")) {
         if (sscanf(args, "%d", &a) < 1) {
@@ -369,10 +369,10 @@ int xboardcommand(const char* line) {
             uint64_t base_ms = (uint64_t(b) * 60 + uint64_t(seconds)) * 1000;
             if (a > 0) {
                 time_per_move = budget(base_ms / uint64_t(a + 1));
-                time_mode = 0;
+                time_mode = TIME_MOVES;
             } else {
                 time_per_move = budget(base_ms / 30);
-                time_mode = 1;
+                time_mode = TIME_WHOLE_GAME;
             }
             moves_per_control = a;
         }
@@ -382,7 +382,7 @@ int xboardcommand(const char* line) {
         // keeps the clock, so that no search runs past it.
         if (readnumbers(args, word, 1, &a, &b, &c)) {
             engine_clock = budget(uint64_t(a) * 10);
-            if (time_mode == 1) time_per_move = budget(uint64_t(a) * 10 / 30);
+            if (time_mode == TIME_WHOLE_GAME) time_per_move = budget(uint64_t(a) * 10 / 30);
         }
     } else if (!strcmp(word, "otim")) {
     } else if (!strcmp(word, "setboard")) {
@@ -394,7 +394,7 @@ int xboardcommand(const char* line) {
         } else {
             printf("tellusererror Illegal position: %s\n", fen_error);
         }
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
     } else if (!strcmp(word, "post")) {
         post = 1;
     } else if (!strcmp(word, "nopost")) {
@@ -412,7 +412,7 @@ int xboardcommand(const char* line) {
         takeback(2, word);
     } else if (!strcmp(word, "result")) {
         // The interface has ended the game: stop playing it.
-        engine_side = -1;
+        engine_side = NO_ENGINE_SIDE;
         forgetponder();
     } else if (!strcmp(word, "hint")) {
         if (hint_move != 0 && legalmove(hint_move)) printf("Hint: %s\n", movetext(hint_move));

@@ -5,10 +5,14 @@
 
 #include "position/position.h"
 
-extern int engine_side;        // colour the engine plays; -1 none; -2 ponder armed
+// engine_side besides BLACK and WHITE.
+constexpr int NO_ENGINE_SIDE = -1;  // the engine only records the moves
+constexpr int PONDER_ARMED = -2;    // waiting for the opponent's reply with a ponder search armed
+
+extern int engine_side;        // colour the engine plays, NO_ENGINE_SIDE or PONDER_ARMED
 extern int post;               // 1: thinking lines in xboard style
 extern Move predicted_move;    // reply the engine expects
-extern int saved_engine_side;  // engine_side before it became -2
+extern int saved_engine_side;  // engine_side before it became PONDER_ARMED
 extern int ponder_hit;         // the opponent played predicted_move
 extern int moves_per_control;
 extern int engine_clock;       // the engine's clock from the last "time", ms; -1 unknown

@@ -33,7 +33,7 @@ int search(int alpha, int beta, int depth) {
     // deepest node; it never makes a move).
     if (ply > 0) {
         if (fifty_count > 99) return 0;
-        if (repetition()) return 0;
+        if (repetition() != NOT_DRAWN) return 0;
         if (ply >= MAX_PLY - 1) return beta;
     }
     // Step 4: check and pin records of this ply.
@@ -99,7 +99,7 @@ int search(int alpha, int beta, int depth) {
     const int new_depth = in_check_here ? depth : depth - 1;
 
     // Steps 10 and 11: the moves, as the picker hands them out.
-    pick_stage[ply] = 0;
+    pick_stage[ply] = PICK_GENERATE;
     bool legal = false;
     bool raised = false;
     Move best = 0;

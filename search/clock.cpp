@@ -11,7 +11,7 @@
 uint32_t start_time = 0;
 uint32_t stop_time = 0;
 int time_per_move = 0;
-int time_mode = 0;
+int time_mode = TIME_MOVES;
 uint8_t stop_search = 0;
 uint8_t pondering = 0;
 int (*search_poll)() = nullptr;
@@ -40,7 +40,7 @@ int stopcheck() {
     // Step 1: a fixed time per move reads the clock at every node.  A UCI
     // search runs in this mode too, and there the loop is asked instead (it
     // reads the clock itself when its budget is a fixed time per move).
-    if (time_mode == 2) {
+    if (time_mode == TIME_FIXED) {
         if (search_poll != nullptr) {
             if (search_poll()) return 1;
         } else if (getms() >= stop_time) {

@@ -56,13 +56,13 @@ static inline Move countermovehere() {
 Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     int end = move_end[ply];
     switch (pick_stage[ply]) {
-    case 0: {
+    case PICK_GENERATE: {
         // Stage 0: generate the node's moves once.
         genmoves();
         const int start = move_end[ply - 1];
         end = move_end[ply];
         if (start == end) return 0;
-        pick_stage[ply] = 2;
+        pick_stage[ply] = PICK_HASH_AFTER_PV;
         pick_next[ply] = start;
         pv_move_tried[ply] = 0;
         // The move of the last iteration's line at this ply comes first.
@@ -76,11 +76,11 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         }
     }
         [[fallthrough]];
-    case 1:
-    case 2: {
+    case PICK_HASH:
+    case PICK_HASH_AFTER_PV: {
         // Stages 1 and 2: the hash move, unless the PV stage gave it already.
         // A hash move that is not in the list is never handed out.
-        pick_stage[ply] = 3;
+        pick_stage[ply] = PICK_CAPTURES;
         if (hash_hit && use_transposition && hash_table != nullptr) {
             const Move hm = hash_table[bucket].slot[slot].move;
             if (hm != 0 && hm != pv_move_tried[ply]) {
@@ -90,7 +90,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         }
     }
         [[fallthrough]];
-    case 3: {
+    case PICK_CAPTURES: {
         // Stage 3: the best remaining capture with a score above -1, the
         // earliest among equals.  Losing captures wait for the history stages.
         int best = -1, best_score = -1;
@@ -101,36 +101,36 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
             }
         if (best >= 0) return takemove(best);
         if (pick_next[ply] >= end) return 0;
-        pick_stage[ply] = 4;
+        pick_stage[ply] = PICK_COUNTERMOVE;
     }
         [[fallthrough]];
-    case 4: {
+    case PICK_COUNTERMOVE: {
         // Stage 4: the countermove of the opponent's last move.
         const Move m = countermovehere();
         if (m != 0) {
             const int j = findmove(m, pick_next[ply], end);
             if (j >= 0) {
-                pick_stage[ply] = 5;
+                pick_stage[ply] = PICK_KILLER1;
                 return takemove(j);
             }
         }
     }
         [[fallthrough]];
-    case 5: {
+    case PICK_KILLER1: {
         // Stage 5: killer 1 of this ply, when it is a move of this node.
         const Move m = killers[ply].killer1;
         if (m != 0) {
             const int j = findmove(m, pick_next[ply], end);
             if (j >= 0) {
-                pick_stage[ply] = 6;
+                pick_stage[ply] = PICK_KILLER2;
                 return takemove(j);
             }
         }
     }
         [[fallthrough]];
-    case 6: {
+    case PICK_KILLER2: {
         // Stage 6: killer 2.
-        pick_stage[ply] = 7;
+        pick_stage[ply] = PICK_SCORE_HISTORY;
         const Move m = killers[ply].killer2;
         if (m != 0) {
             const int j = findmove(m, pick_next[ply], end);
@@ -138,15 +138,15 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         }
     }
         [[fallthrough]];
-    case 7:
+    case PICK_SCORE_HISTORY:
         // Stage 7: every remaining move gets its history value.
         for (int j = pick_next[ply]; j < end; j++) {
             const Move m = move_stack[j].move;
             move_stack[j].history_score = history[move_from(m)][move_to(m)];
         }
-        pick_stage[ply] = 8;
+        pick_stage[ply] = PICK_BY_HISTORY;
         [[fallthrough]];
-    case 8: {
+    case PICK_BY_HISTORY: {
         // Stage 8: the highest history value, the earliest among equals.
         int best = -1, best_score = -1;
         for (int j = pick_next[ply]; j < end; j++)

@@ -10,17 +10,7 @@
 
 // Sorts the captures of the current ply by their generation score, highest
 // first; equal scores keep generation order.
-static void sortcaptures(int start, int end) {
-    for (int i = start + 1; i < end; i++) {
-        const MoveEntry e = move_stack[i];
-        int j = i;
-        while (j > start && move_stack[j - 1].score < e.score) {
-            move_stack[j] = move_stack[j - 1];
-            j--;
-        }
-        move_stack[j] = e;
-    }
-}
+static void sortcaptures(int start, int end) { sortbykey(move_stack + start, end - start, &MoveEntry::score); }
 
 // Negamax score of the current position from its captures alone.  qdepth
 // counts down per ply; while it is positive the stand-pat cut-off allows

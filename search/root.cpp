@@ -30,15 +30,7 @@ void buildrootlist() {
         unmakemove();
     }
     // Step 4: stable sort, highest score first.
-    for (int i = 1; i < root_count; i++) {
-        const RootMove r = root_moves[i];
-        int j = i;
-        while (j > 0 && root_moves[j - 1].score < r.score) {
-            root_moves[j] = root_moves[j - 1];
-            j--;
-        }
-        root_moves[j] = r;
-    }
+    sortbykey(root_moves, root_count, &RootMove::score);
 }
 
 // Negamax score of the root searched `depth` plies deep inside (alpha,
@@ -90,14 +82,4 @@ int rootsearch(int alpha, int beta, int depth) {
 
 // Reorders the root moves by the nodes their subtrees needed, largest
 // first; equal counts keep their order.
-void sortrootlist() {
-    for (int i = 1; i < root_count; i++) {
-        const RootMove r = root_moves[i];
-        int j = i;
-        while (j > 0 && root_moves[j - 1].nodes < r.nodes) {
-            root_moves[j] = root_moves[j - 1];
-            j--;
-        }
-        root_moves[j] = r;
-    }
-}
+void sortrootlist() { sortbykey(root_moves, root_count, &RootMove::nodes); }

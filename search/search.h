@@ -20,6 +20,22 @@ struct RootMove {
 extern RootMove root_moves[MAX_MOVES_PER_PLY];
 extern int root_count;
 
+// Sorts entries[0..count) by their field `key`, highest first; entries with
+// equal keys keep their order (an insertion sort: the lists are short, and
+// the order of equals decides which move the search tries first).
+template <class Entry, class Key>
+inline void sortbykey(Entry* entries, int count, Key Entry::*key) {
+    for (int i = 1; i < count; i++) {
+        const Entry e = entries[i];
+        int j = i;
+        while (j > 0 && entries[j - 1].*key < e.*key) {
+            entries[j] = entries[j - 1];
+            j--;
+        }
+        entries[j] = e;
+    }
+}
+
 int search(int alpha, int beta, int depth);
 int quiesce(int alpha, int beta, int qdepth);
 

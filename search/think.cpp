@@ -24,10 +24,10 @@ int pv_length[MAX_PLY];
 Move prev_pv[MAX_PLY];
 
 // Prints the thinking line of a completed iteration in the console style
-// (2) or the xboard style (1), then flushes.
+// or the xboard style, then flushes.
 static void thinkingline(int output_style, int depth, int score) {
     const uint32_t elapsed = getms() - start_time;
-    if (output_style == 2)
+    if (output_style == OUTPUT_CONSOLE)
         printf("%3d  %5d  %8d  %9llu", depth, score, int(elapsed / 100u), (unsigned long long)nodes);
     else
         printf("%d %d %d %llu", depth, score, int(elapsed / 10u), (unsigned long long)nodes);
@@ -59,8 +59,7 @@ static void uciline(int depth, int score) {
 // (or from one below where an interrupted search of the same position
 // stopped, when resume is 1) up to max_depth, until the stop test ends it.
 // Returns the first move of the last completed iteration's line, or 0.
-// output_style: 0 silent, 1 xboard lines, 2 console lines with a header,
-// 3 UCI info lines.
+// output_style is an OutputStyle.
 Move think(int output_style, int resume) {
     // Step 1: the clock and the counters.
     start_time = getms();
@@ -90,7 +89,7 @@ Move think(int output_style, int resume) {
     buildrootlist();
     nodes = 0;
     // Step 5.
-    if (output_style == 2) printf("ply  score      time      nodes pv\n");
+    if (output_style == OUTPUT_CONSOLE) printf("ply  score      time      nodes pv\n");
     // Step 6: deepen.  Depths beyond the per-ply tables add nothing, so
     // the last iteration is at most MAX_PLY.
     const int last_depth = max_depth < MAX_PLY ? max_depth : MAX_PLY;
@@ -121,8 +120,8 @@ Move think(int output_style, int resume) {
         std::memset(prev_pv, 0, sizeof prev_pv);
         sortrootlist();
         for (int i = 0; i < pv_length[0]; i++) prev_pv[i] = pv[0][i];
-        if (output_style == 1 || output_style == 2) thinkingline(output_style, d, score);
-        if (output_style == 3) uciline(d, score);
+        if (output_style == OUTPUT_XBOARD || output_style == OUTPUT_CONSOLE) thinkingline(output_style, d, score);
+        if (output_style == OUTPUT_UCI) uciline(d, score);
     }
     // Step 7.
     return result;

@@ -19,9 +19,16 @@ inline void updatepv(Move m) {
     pv_length[ply] = len;
 }
 
-// output_style: 0 silent, 1 xboard lines, 2 console lines with a header,
-// 3 UCI info lines.
-// resume = 1 continues an interrupted search of the same position.
+// The thinking output of think.
+enum OutputStyle {
+    OUTPUT_SILENT = 0,   // none
+    OUTPUT_XBOARD = 1,   // xboard thinking lines
+    OUTPUT_CONSOLE = 2,  // console thinking lines under a header
+    OUTPUT_UCI = 3,      // UCI info lines
+};
+
+// output_style is an OutputStyle; resume = 1 continues an interrupted
+// search of the same position.
 Move think(int output_style, int resume);
 
 // What every set-up is followed by: no move made, the move stack and the

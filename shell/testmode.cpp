@@ -172,7 +172,7 @@ static void benchcommand() {
         max_depth = 8;
         time_per_move = 600000;
         uint32_t t0 = getms();
-        think(2, 0);
+        think(OUTPUT_CONSOLE, 0);
         total_nodes += nodes;
         total_ms += getms() - t0;
     }
@@ -187,7 +187,7 @@ static void ordercommand() {
         setup(record);
         max_depth = 9;
         time_per_move = 5400000;
-        think(2, 0);
+        think(OUTPUT_CONSOLE, 0);
         total += uint64_t(nodes);
     }
     printf("Nodes : %llu\n", (unsigned long long)total);

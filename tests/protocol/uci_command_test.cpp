@@ -146,12 +146,12 @@ TEST_F(UciCommand, MalformedGoChangesNothing) {
                          "wtime 1000 sideways", "movetime 1.5"};
     for (const char* g : bad) {
         time_per_move = 1234;
-        time_mode = 1;
+        time_mode = TIME_WHOLE_GAME;
         max_depth = 9;
         std::string out = prepare(g);
         EXPECT_EQ(out.rfind("info string Malformed go: ", 0), 0u) << g << ": " << out;
         EXPECT_EQ(time_per_move, 1234) << g;
-        EXPECT_EQ(time_mode, 1) << g;
+        EXPECT_EQ(time_mode, TIME_WHOLE_GAME) << g;
         EXPECT_EQ(max_depth, 9) << g;
     }
 }

@@ -25,7 +25,7 @@ protected:
         xboardstart();
         testing::internal::GetCapturedStdout();
         time_per_move = 0;
-        time_mode = 0;
+        time_mode = TIME_MOVES;
         moves_per_control = 0;
     }
 
@@ -67,7 +67,7 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
     };
     for (const Case& c : cases) {
         time_per_move = 0;
-        time_mode = 0;
+        time_mode = TIME_MOVES;
         moves_per_control = 0;
         EXPECT_EQ(run(c.lines), "") << c.lines;
         EXPECT_EQ(time_per_move, c.time_per_move) << c.lines;
@@ -125,7 +125,7 @@ TEST_F(XboardCommand, BadNumbersKeepTheOldValues) {
     for (auto& l : lines) {
         EXPECT_EQ(run(l[0]), l[1]);
         EXPECT_EQ(time_per_move, 10000) << l[0];
-        EXPECT_EQ(time_mode, 1) << l[0];
+        EXPECT_EQ(time_mode, TIME_WHOLE_GAME) << l[0];
         EXPECT_EQ(moves_per_control, 0) << l[0];
         EXPECT_EQ(max_depth, 7) << l[0];
     }
@@ -146,7 +146,7 @@ TEST_F(XboardCommand, SideCommands) {
     run("new\n");
     EXPECT_EQ(engine_side, BLACK);
     run("force\n");
-    EXPECT_EQ(engine_side, -1);
+    EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
     run("go\n");
     EXPECT_EQ(engine_side, WHITE);
 
@@ -222,7 +222,7 @@ TEST_F(XboardCommand, SetBoard) {
     EXPECT_EQ(run("setboard   r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1\n"), "");
     EXPECT_EQ(side, BLACK);
     EXPECT_EQ(castle_rights, 9);
-    EXPECT_EQ(engine_side, -1);
+    EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
     EXPECT_EQ(history_len, 0);
 
     // A refused record keeps the position and stops the engine playing.
@@ -236,7 +236,7 @@ TEST_F(XboardCommand, SetBoard) {
     EXPECT_EQ(out.back(), '\n');
     EXPECT_EQ(hash_key, key);
     EXPECT_EQ(history_len, len);
-    EXPECT_EQ(engine_side, -1);
+    EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
 }
 
 // Knight shuffles in force mode fill the game history; the move after the
@@ -256,7 +256,7 @@ TEST_F(XboardCommand, GameTooLong) {
     EXPECT_EQ(xboardturn(), 1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "tellusererror Game too long\n");
-    EXPECT_EQ(engine_side, -1);
+    EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
     EXPECT_EQ(history_len, GAME_HISTORY_LIMIT);
 }
 

@@ -59,7 +59,7 @@ protected:
         xboardstart();
         testing::internal::GetCapturedStdout();
         time_per_move = 0;
-        time_mode = 0;
+        time_mode = TIME_MOVES;
         max_depth = 128;
     }
     void TearDown() override { thinking_on_opponent_time = 0; }
@@ -179,7 +179,7 @@ TEST_F(XboardGuiWords, TakeBackEndsAnArmedPonderSearch) {
     thinking_on_opponent_time = 1;
     run("new\nsd 3\ne2e4\n");
     turn();
-    ASSERT_EQ(engine_side, -2);
+    ASSERT_EQ(engine_side, PONDER_ARMED);
     ASSERT_NE(predicted_move, 0u);
     EXPECT_EQ(run("remove\n"), "");
     EXPECT_EQ(engine_side, BLACK);
@@ -205,7 +205,7 @@ TEST_F(XboardGuiWords, WordsAcceptedQuietly) {
                            "option Ponder=1\n",  "draw\n",              "?\n"};
     for (const char* w : words) {
         EXPECT_EQ(run(w), "") << w;
-        EXPECT_EQ(engine_side, -1) << w;
+        EXPECT_EQ(engine_side, NO_ENGINE_SIDE) << w;
     }
     EXPECT_TRUE(Snapshot::take() == before);
     // Only the whole word counts.
@@ -217,10 +217,10 @@ TEST_F(XboardGuiWords, ResultEndsTheGameForTheEngine) {
     thinking_on_opponent_time = 1;
     run("new\nsd 3\ne2e4\n");
     turn();
-    ASSERT_EQ(engine_side, -2);
+    ASSERT_EQ(engine_side, PONDER_ARMED);
     const Snapshot before = Snapshot::take();
     EXPECT_EQ(run("result 1-0 {White resigns}\n"), "");
-    EXPECT_EQ(engine_side, -1);
+    EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
     EXPECT_EQ(predicted_move, 0u);
     EXPECT_TRUE(Snapshot::take() == before);
     EXPECT_EQ(turn(), "");
@@ -271,7 +271,7 @@ TEST_F(XboardGuiWords, SetboardRefusesImpossiblePositions) {
                   std::string("tellusererror Illegal position: ") + c.reason + "\n")
             << c.record;
         EXPECT_TRUE(Snapshot::take() == before) << c.record;
-        EXPECT_EQ(engine_side, -1);
+        EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
     }
     // Attacks that are blocked, or by the side to move, are fine; so is a
     // side to move in check.
@@ -295,7 +295,7 @@ TEST_F(XboardGuiWords, GoInAFinishedGamePrintsTheResultInsteadOfSearching) {
     for (const Case& c : cases) {
         run(std::string("setboard ") + c.record + "\npost\ngo\n");
         EXPECT_EQ(turn(), c.line) << c.record;  // no thinking line, no move
-        EXPECT_EQ(engine_side, -1);
+        EXPECT_EQ(engine_side, NO_ENGINE_SIDE);
         EXPECT_EQ(turn(), "");
     }
     // The user's mating move in a game the engine plays: the result once.

@@ -43,20 +43,20 @@ TEST_F(ClockTest, SpentBudgetStopsAtTheFirstNodeThatReadsTheClock) {
     // last iteration it completed.
     setposition(kBenchFen);
     max_depth = 1;
-    const Move depth1 = think(0, 0);
+    const Move depth1 = think(OUTPUT_SILENT, 0);
     ASSERT_NE(depth1, 0u);
     ASSERT_LT(nodes, 1024);
     setposition(kBenchFen);
     max_depth = 128;
     time_per_move = 0;
-    time_mode = 0;
-    EXPECT_EQ(think(0, 0), depth1);
+    time_mode = TIME_MOVES;
+    EXPECT_EQ(think(OUTPUT_SILENT, 0), depth1);
     EXPECT_EQ(nodes, 1024);
     EXPECT_EQ(iteration_depth, 2);
     // Mode 2: the very first node stops, while the root moves are scored;
     // no iteration completes and there is no move.
-    time_mode = 2;
-    EXPECT_EQ(think(0, 0), 0u);
+    time_mode = TIME_FIXED;
+    EXPECT_EQ(think(OUTPUT_SILENT, 0), 0u);
     EXPECT_EQ(nodes, 0);
     EXPECT_EQ(stop_search, 1);
 }
@@ -90,7 +90,7 @@ TEST_F(ClockTest, InputStopsOnlyAPonderSearch) {
         max_depth = 128;
         pondering = 1;
         const uint32_t t0 = getms();
-        EXPECT_EQ(think(0, 0), 0u);
+        EXPECT_EQ(think(OUTPUT_SILENT, 0), 0u);
         EXPECT_EQ(stop_search, 1);
         EXPECT_LT(getms() - t0, 1000u);
         pondering = 0;
@@ -101,7 +101,7 @@ TEST_F(ClockTest, InputStopsOnlyAPonderSearch) {
         setposition(kBenchFen);
         max_depth = 3;
         pondering = 0;
-        EXPECT_NE(think(0, 0), 0u);
+        EXPECT_NE(think(OUTPUT_SILENT, 0), 0u);
         EXPECT_EQ(stop_search, 0);
         EXPECT_EQ(iteration_depth, 3);
     });
@@ -112,7 +112,7 @@ TEST_F(ClockTest, InputStopsOnlyAPonderSearch) {
         setposition(kBenchFen);
         max_depth = 3;
         pondering = 1;
-        EXPECT_NE(think(0, 0), 0u);
+        EXPECT_NE(think(OUTPUT_SILENT, 0), 0u);
         EXPECT_EQ(stop_search, 0);
         pondering = 0;
     });
@@ -126,7 +126,7 @@ TEST_F(ClockTest, SlowBudgetOfOneSecondIsKept) {
         time_per_move = 1000;
         time_mode = mode;
         const uint32_t t0 = getms();
-        const Move m = think(0, 0);
+        const Move m = think(OUTPUT_SILENT, 0);
         const uint32_t elapsed = getms() - t0;
         EXPECT_NE(m, 0u) << mode;
         EXPECT_GE(elapsed, 1000u) << mode;

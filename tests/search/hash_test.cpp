@@ -63,7 +63,7 @@ TEST_F(HashTest, OneMillionBytesGiveSixtyByteBuckets) {
     // a fresh think leave it alone.
     setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     max_depth = 4;
-    EXPECT_NE(think(0, 0), 0u);
+    EXPECT_NE(think(OUTPUT_SILENT, 0), 0u);
 
     transposition_tables_size = shipped_size;
     allochash();
@@ -212,10 +212,10 @@ TEST_F(HashTest, SearchStoresAndUsesItsResults) {
     // same depth is answered with far fewer nodes from it.
     setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     max_depth = 6;
-    const Move first = think(0, 0);
+    const Move first = think(OUTPUT_SILENT, 0);
     const int fresh_nodes = nodes;
     ASSERT_NE(first, 0u);
-    const Move again = think(0, 1);  // resumes at depth 5, then 6
+    const Move again = think(OUTPUT_SILENT, 1);  // resumes at depth 5, then 6
     EXPECT_NE(again, 0u);
     EXPECT_LT(nodes * 4, fresh_nodes);  // about a tenth; without the table nearly as many
 }

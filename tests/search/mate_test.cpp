@@ -40,7 +40,7 @@ TEST_F(MateTest, MatesAreFoundAndScoredByDistance) {
         setposition(c.fen);
         max_depth = 2 * c.moves;
         Move best = 0;
-        const std::vector<std::string> lines = thinklines(1, 0, &best);
+        const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0, &best);
         ASSERT_EQ(lines.size(), size_t(max_depth)) << c.fen;
         const ThinkLine last = parseline(lines.back());
         EXPECT_EQ(last.score, MATE - (2 * c.moves - 1)) << c.fen;
@@ -67,7 +67,7 @@ TEST_F(MateTest, MatedAndStalematedRootsScoreWithoutMoves) {
         EXPECT_EQ(rootsearch(-MATE, MATE, 3), c.score) << c.fen;
         max_depth = 3;
         Move best = 1;
-        const std::vector<std::string> lines = thinklines(1, 0, &best);
+        const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0, &best);
         EXPECT_EQ(best, 0u) << c.fen;
         ASSERT_EQ(lines.size(), 3u) << c.fen;
         for (int d = 0; d < 3; d++) {
@@ -94,7 +94,7 @@ TEST_F(MateTest, MateAndStalemateBelowTheRoot) {
     unmakemove();
     // A White queen up, the search wants to avoid that stalemate.
     max_depth = 3;
-    EXPECT_STRNE(movetext(think(0, 0)), "e7f7");
+    EXPECT_STRNE(movetext(think(OUTPUT_SILENT, 0)), "e7f7");
 }
 
 TEST_F(MateTest, RepetitionsScoreZero) {

@@ -44,7 +44,7 @@ protected:
     // Everything the picker hands out at ply 1, as texts.
     std::vector<std::string> pickall(int hash_hit, uint32_t bucket, int slot) {
         std::vector<std::string> out;
-        pick_stage[1] = 0;
+        pick_stage[1] = PICK_GENERATE;
         Move m;
         while ((m = nextmove(hash_hit, bucket, slot)) != 0 && out.size() < 600) out.push_back(movetext(m));
         return out;
@@ -145,7 +145,7 @@ TEST_F(OrderingTest, MissingRememberedMoveLeavesTheLineAndQuietMovesKeepListOrde
 
 TEST_F(OrderingTest, UnknownStageEndsTheNode) {
     enterply1(kPickerFen, "e1f1");
-    pick_stage[1] = 0;
+    pick_stage[1] = PICK_GENERATE;
     ASSERT_NE(nextmove(0, 0, -1), 0u);
     pick_stage[1] = 9;
     ::testing::internal::CaptureStdout();

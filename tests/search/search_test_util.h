@@ -79,7 +79,7 @@ protected:
         search_init();
         saved.save();
         time_per_move = NO_TIME_LIMIT;
-        time_mode = 0;
+        time_mode = TIME_MOVES;
         pondering = 0;
         // For searches called directly, without think stamping the clock.
         stop_time = getms() + uint32_t(NO_TIME_LIMIT);

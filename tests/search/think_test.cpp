@@ -18,7 +18,7 @@ void checkline(const std::string& line, int style, bool with_phase, int depth) {
     ASSERT_EQ(sscanf(line.c_str(), "%d %d %d %d%n", &d, &score, &time, &n, &used), 4) << line;
     EXPECT_EQ(d, depth) << line;
     char head[128];
-    if (style == 2)
+    if (style == OUTPUT_CONSOLE)
         snprintf(head, sizeof head, "%3d  %5d  %8d  %9d", d, score, time, n);
     else
         snprintf(head, sizeof head, "%d %d %d %d", d, score, time, n);
@@ -30,16 +30,16 @@ void checkline(const std::string& line, int style, bool with_phase, int depth) {
 }
 
 TEST_F(ThinkTest, ThinkingLineFormats) {
-    for (int style : {1, 2}) {
+    for (int style : {OUTPUT_XBOARD, OUTPUT_CONSOLE}) {
         for (int only_pv : {0, 1}) {
             setposition(kBenchFen);
             show_only_pv = uint8_t(only_pv);
             max_depth = 4;
             Move best = 0;
             const std::vector<std::string> lines = thinklines(style, 0, &best);
-            const size_t head = style == 2 ? 1 : 0;
+            const size_t head = style == OUTPUT_CONSOLE ? 1 : 0;
             ASSERT_EQ(lines.size(), head + 4) << style << only_pv;
-            if (style == 2) {
+            if (style == OUTPUT_CONSOLE) {
                 EXPECT_EQ(lines[0], "ply  score      time      nodes pv");
             }
             for (int d = 1; d <= 4; d++) checkline(lines[head + size_t(d - 1)], style, only_pv == 0, d);
@@ -55,7 +55,7 @@ TEST_F(ThinkTest, ThinkingLineFormats) {
     setposition("4k3/8/8/8/8/8/8/QR2K3 b - - 0 1");
     show_only_pv = 0;
     max_depth = 1;
-    const std::vector<std::string> lines = thinklines(1, 0);
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" Phs:2 Phx:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(phase[BLACK], gamephase(BLACK));
@@ -64,10 +64,10 @@ TEST_F(ThinkTest, ThinkingLineFormats) {
 TEST_F(ThinkTest, SilentStyleAndDepthLimit) {
     setposition(kBenchFen);
     max_depth = 3;
-    EXPECT_TRUE(thinklines(0, 0).empty());
+    EXPECT_TRUE(thinklines(OUTPUT_SILENT, 0).empty());
     max_depth = 1;
     Move best = 0;
-    const std::vector<std::string> lines = thinklines(1, 0, &best);
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0, &best);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(best, 0u);
     EXPECT_EQ(iteration_depth, 1);
@@ -77,7 +77,7 @@ TEST_F(ThinkTest, SilentStyleAndDepthLimit) {
 int scoreatdepth(const char* fen, int depth) {
     setposition(fen);
     max_depth = depth;
-    const std::vector<std::string> lines = thinklines(1, 0);
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0);
     return lines.empty() ? 0 : parseline(lines.back()).score;
 }
 
@@ -91,7 +91,7 @@ TEST_F(ThinkTest, ScoreOnTheUpperBoundIsAFailure) {
     aspiration_window = (MATE - 1) - s1;
     setposition(fen);
     max_depth = 2;
-    const std::vector<std::string> lines = thinklines(1, 0);
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(parseline(lines[0]).score, s1);
     const ThinkLine t = parseline(lines[1]);
@@ -111,7 +111,7 @@ TEST_F(ThinkTest, ScoreOnTheLowerBoundIsAFailure) {
     aspiration_window = s2 - (2 - MATE);
     setposition(fen);
     max_depth = 3;
-    const std::vector<std::string> lines = thinklines(1, 0);
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0);
     ASSERT_EQ(lines.size(), 3u);
     ASSERT_EQ(parseline(lines[1]).score, s2);  // the window is the one intended
     const ThinkLine t = parseline(lines[2]);
@@ -124,10 +124,10 @@ TEST_F(ThinkTest, ScoreOnTheLowerBoundIsAFailure) {
 TEST_F(ThinkTest, ResumedSearchStartsOneIterationBelow) {
     setposition(kBenchFen);
     max_depth = 5;
-    const Move fresh = think(0, 0);
+    const Move fresh = think(OUTPUT_SILENT, 0);
     ASSERT_EQ(iteration_depth, 5);
     Move resumed = 0;
-    std::vector<std::string> lines = thinklines(1, 1, &resumed);
+    std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 1, &resumed);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(parseline(lines[0]).depth, 4);
     EXPECT_EQ(parseline(lines[1]).depth, 5);
@@ -136,7 +136,7 @@ TEST_F(ThinkTest, ResumedSearchStartsOneIterationBelow) {
     // An interrupted first iteration resumes at depth 1, not 0.
     iteration_depth = 1;
     max_depth = 2;
-    lines = thinklines(1, 1);
+    lines = thinklines(OUTPUT_XBOARD, 1);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(parseline(lines[0]).depth, 1);
 }
@@ -145,7 +145,7 @@ TEST_F(ThinkTest, SingleLegalMoveIsSearchedEveryIteration) {
     setposition("7k/R7/6K1/8/8/8/8/8 b - - 0 1");
     max_depth = 4;
     Move best = 0;
-    const std::vector<std::string> lines = thinklines(1, 0, &best);
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0, &best);
     EXPECT_EQ(root_count, 1);
     EXPECT_EQ(lines.size(), 4u);
     EXPECT_STREQ(movetext(best), "h8g8");
@@ -157,15 +157,15 @@ TEST_F(ThinkTest, SingleLegalMoveIsSearchedEveryIteration) {
 TEST_F(ThinkTest, SearchIsReproducibleAfterReset) {
     setposition(kBenchFen);
     max_depth = 5;
-    const Move first = think(0, 0);
+    const Move first = think(OUTPUT_SILENT, 0);
     const uint64_t first_nodes = nodes;
     // Something else in between, to dirty every table.
     setposition("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     max_depth = 5;
-    think(0, 0);
+    think(OUTPUT_SILENT, 0);
     setposition(kBenchFen);
     max_depth = 5;
-    EXPECT_EQ(think(0, 0), first);
+    EXPECT_EQ(think(OUTPUT_SILENT, 0), first);
     EXPECT_EQ(nodes, first_nodes);
 }
 
@@ -178,12 +178,12 @@ constexpr int kSearchSignatureDepth8 = 3032746;
 TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
     setposition(kBenchFen);
     max_depth = 8;
-    const Move first = think(0, 0);
+    const Move first = think(OUTPUT_SILENT, 0);
     const uint64_t first_nodes = nodes;
     EXPECT_EQ(first_nodes, kSearchSignatureDepth8);
     setposition(kBenchFen);
     max_depth = 8;
-    const Move second = think(0, 0);
+    const Move second = think(OUTPUT_SILENT, 0);
     EXPECT_EQ(nodes, first_nodes);
     EXPECT_EQ(second, first);
 }
