@@ -13,12 +13,12 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "config/suite.h"
 #include "eval/eval.h"
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/startup.h"
 #include "search/think.h"
-#include "shell/testmode.h"
 
 namespace {
 

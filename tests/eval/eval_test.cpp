@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/testmode.h"
+#include "config/suite.h"
 #include "tests/eval/fixture.h"
 
 using evaltest::mirror;
