@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only when it is missing;
-# with the argument "soak", also what scripts/soak.py plays with.
+# with the argument "soak", also what scripts/soak.py plays with, and with
+# "clang" the compiler of CI's second build.
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
@@ -11,6 +12,10 @@ command -v python3 >/dev/null || need+=(python3)
 # "scripts/deps.sh soak": also the soak's opponent.
 if [ "${1:-}" = soak ]; then
   [ -x /usr/games/fairymax ] || need+=(fairymax)
+fi
+# "scripts/deps.sh clang": also clang++.
+if [ "${1:-}" = clang ]; then
+  command -v clang++ >/dev/null || need+=(clang)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,10 +73,7 @@ bool is_result(const std::string& l) {
     return l.rfind("1-0 {", 0) == 0 || l.rfind("0-1 {", 0) == 0 || l.rfind("1/2-1/2 {", 0) == 0;
 }
 
-bool looks_like_move(const std::string& l) {
-    static const std::regex move("^[a-h][1-8][a-h][1-8][qrbn]?$");
-    return std::regex_match(l, move);
-}
+bool looks_like_move(const std::string& l) { return coordinatemove(l); }
 
 // The game as the GUI sees it: a start record and what happened since.
 // Rebuilt from scratch for every comparison (set-up and makemove only,

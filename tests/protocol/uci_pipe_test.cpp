@@ -5,7 +5,7 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <regex>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,24 +29,26 @@ struct Info {
     std::vector<std::string> pv;
 };
 
+// The line must be exactly "info depth D score cp|mate S nodes N nps N time
+// T pv" and coordinate moves, each number as printf writes it.
 bool parseinfo(const std::string& l, Info& info) {
-    static const std::regex shape(
-        "info depth ([0-9]+) score ((cp|mate) -?[0-9]+) nodes ([0-9]+) nps ([0-9]+) time ([0-9]+) pv"
-        "((?: [a-h][1-8][a-h][1-8][nbrq]?)*)");
-    std::smatch m;
-    if (!std::regex_match(l, m, shape)) return false;
-    info.depth = std::stoi(m[1]);
-    info.score = m[2];
-    info.nodes = std::stoull(m[4]);
-    info.nps = std::stoull(m[5]);
-    info.time = std::stoull(m[6]);
-    info.pv.clear();
-    std::string moves = m[7];
-    for (size_t p = 0; p < moves.size();) {
-        size_t q = moves.find(' ', p + 1);
-        info.pv.push_back(moves.substr(p + 1, q == std::string::npos ? std::string::npos : q - p - 1));
-        p = q == std::string::npos ? moves.size() : q;
-    }
+    char kind[8] = "";
+    int depth = 0, value = 0, used = 0;
+    unsigned long long nodes = 0, nps = 0, time = 0;
+    if (sscanf(l.c_str(), "info depth %d score %7s %d nodes %llu nps %llu time %llu pv%n", &depth, kind, &value,
+               &nodes, &nps, &time, &used) != 6 ||
+        used == 0 || depth < 0 || (strcmp(kind, "cp") != 0 && strcmp(kind, "mate") != 0))
+        return false;
+    char head[192];
+    const int n = snprintf(head, sizeof head, "info depth %d score %s %d nodes %llu nps %llu time %llu pv", depth,
+                           kind, value, nodes, nps, time);
+    if (n != used || l.compare(0, size_t(used), head) != 0) return false;
+    if (!splitmoves(l.substr(size_t(used)), info.pv)) return false;
+    info.depth = depth;
+    info.score = std::string(kind) + " " + std::to_string(value);
+    info.nodes = nodes;
+    info.nps = nps;
+    info.time = time;
     return true;
 }
 

@@ -1,7 +1,5 @@
 // Iterative deepening: thinking lines, aspiration windows, resumed
 // searches, and the search signature.
-#include <regex>
-
 #include "eval/eval.h"
 #include "tests/search/search_test_util.h"
 
@@ -25,8 +23,8 @@ void checkline(const std::string& line, int style, bool with_phase, int depth) {
     std::string expected = head;
     if (with_phase) expected += " Phs:" + std::to_string(phase[side]) + " Phx:" + std::to_string(phase[xside]);
     ASSERT_EQ(line.substr(0, expected.size()), expected) << line;
-    static const std::regex moves("( [a-h][1-8][a-h][1-8][nbrq]?)+");
-    EXPECT_TRUE(std::regex_match(line.substr(expected.size()), moves)) << line;
+    std::vector<std::string> moves;
+    EXPECT_TRUE(splitmoves(line.substr(expected.size()), moves) && !moves.empty()) << line;
 }
 
 TEST_F(ThinkTest, ThinkingLineFormats) {

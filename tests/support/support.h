@@ -36,6 +36,15 @@ pid_t spawn_engine(const std::string& dir, int* to_engine, int* from_engine);
 // asked.
 std::string make_work_dir(const std::string& name, bool with_options, bool with_keys);
 
+// True when `w` is a move in coordinate notation: from- and to-square, and
+// a promotion piece when there is one (e2e4, e7e8q).
+bool coordinatemove(const std::string& w);
+
+// The moves of `text`, a run of words each after one space (" e2e4 e7e5"),
+// into `moves`; false when the text is not such a run or a word is not a
+// move in coordinate notation (e2e4, e7e8q).  The empty text has no moves.
+bool splitmoves(const std::string& text, std::vector<std::string>& moves);
+
 // Whole content of a file ("" when missing).
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
