@@ -15,17 +15,17 @@ struct KillerSlot {
 
 // The picker's stages, in the order it goes through them.
 enum PickStage : uint8_t {
-    PICK_GENERATE = 0,      // generate the moves; the remembered line's move
-    PICK_HASH = 1,          // the hash move
-    PICK_HASH_AFTER_PV = 2, // the hash move, unless the line's move was it
-    PICK_CAPTURES = 3,      // captures that do not lose material, best first
-    PICK_COUNTERMOVE = 4,   // the countermove of the opponent's last move
+    PICK_GENERATE = 0,       // generate the moves; the remembered line's move
+    PICK_HASH = 1,           // the hash move
+    PICK_HASH_AFTER_PV = 2,  // the hash move, unless the line's move was it
+    PICK_CAPTURES = 3,       // captures that do not lose material, best first
+    PICK_COUNTERMOVE = 4,    // the countermove of the opponent's last move
     PICK_KILLER1 = 5,
     PICK_KILLER2 = 6,
-    PICK_SCORE_HISTORY = 7, // every remaining move gets its history value
-    PICK_BY_HISTORY = 8,    // the remaining moves by history value
+    PICK_SCORE_HISTORY = 7,  // every remaining move gets its history value
+    PICK_BY_HISTORY = 8,     // the remaining moves by history value
 };
-extern uint8_t pick_stage[MAX_PLY];     // a PickStage per ply
+extern uint8_t pick_stage[MAX_PLY];  // a PickStage per ply
 extern int pick_next[MAX_PLY];
 extern Move pv_move_tried[MAX_PLY];
 extern int history[256][256];
