@@ -5,12 +5,7 @@
 
 namespace {
 
-int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
-
-class Attacks : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Attacks : public EngineTest {};
 
 TEST_F(Attacks, AttackedSquares) {
     struct Case { const char* fen; const char* square; int colour; int expected; };

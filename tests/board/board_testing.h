@@ -17,6 +17,7 @@
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/think.h"
+#include "tests/support/snapshot.h"
 #include "tests/support/support.h"
 
 // Sets up the record (which must be accepted) and resets the counters.
@@ -24,54 +25,6 @@ inline void setup(const char* fen) {
     ASSERT_EQ(setupfen(fen), 1) << fen << ": " << (fen_error ? fen_error : "");
     resetstacks();
 }
-
-// Every field of the position.
-struct Snapshot {
-    BoardCell cells[256];
-    PieceSlot lists[2][16];
-    uint8_t pawn_slots[2];
-    Bitboard occ[2], pawns[2];
-    int mat[2];
-    uint8_t counts[2][8];
-    int side_, xside_, fifty, ply_, history;
-    uint8_t rights, castled_, ep;
-    uint64_t key;
-
-    static Snapshot take() {
-        Snapshot s;
-        std::memcpy(s.cells, board, sizeof board);
-        std::memcpy(s.lists, piece_list, sizeof piece_list);
-        std::memcpy(s.pawn_slots, first_pawn_slot, sizeof first_pawn_slot);
-        std::memcpy(s.occ, occupied_bb, sizeof occupied_bb);
-        std::memcpy(s.pawns, pawn_bb, sizeof pawn_bb);
-        std::memcpy(s.mat, material, sizeof material);
-        std::memcpy(s.counts, piece_count, sizeof piece_count);
-        s.side_ = side;
-        s.xside_ = xside;
-        s.fifty = fifty_count;
-        s.ply_ = ply;
-        s.history = history_len;
-        s.rights = castle_rights;
-        s.castled_ = castled;
-        s.ep = ep_square;
-        s.key = hash_key;
-        return s;
-    }
-    // Piece list entries that are not present may keep stale squares.
-    bool operator==(const Snapshot& o) const {
-        for (int c = 0; c < 2; c++)
-            for (int i = 0; i < 16; i++) {
-                if (lists[c][i].present != o.lists[c][i].present) return false;
-                if (lists[c][i].present && lists[c][i].square != o.lists[c][i].square) return false;
-            }
-        return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
-               std::memcmp(pawn_slots, o.pawn_slots, sizeof pawn_slots) == 0 &&
-               std::memcmp(occ, o.occ, sizeof occ) == 0 && std::memcmp(pawns, o.pawns, sizeof pawns) == 0 &&
-               std::memcmp(mat, o.mat, sizeof mat) == 0 && std::memcmp(counts, o.counts, sizeof counts) == 0 &&
-               side_ == o.side_ && xside_ == o.xside_ && fifty == o.fifty && ply_ == o.ply_ &&
-               history == o.history && rights == o.rights && castled_ == o.castled_ && ep == o.ep && key == o.key;
-    }
-};
 
 // Leaf count of a perft of `depth` (>= 1) plies.
 inline uint64_t perft(int depth) {

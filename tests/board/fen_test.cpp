@@ -9,12 +9,7 @@
 
 namespace {
 
-int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
-
-class Fen : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Fen : public EngineTest {};
 
 TEST_F(Fen, InitialPosition) {
     std::string out = output_of([] { setupinitial(); });

@@ -13,8 +13,6 @@
 
 namespace {
 
-int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
-
 // Makes the generated move named by the text at the current position.
 int play(const char* text) {
     Move m = parsemove(text);
@@ -31,10 +29,7 @@ uint64_t freshkey() {
     return fresh;
 }
 
-class Makemove : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Makemove : public EngineTest {};
 
 TEST_F(Makemove, DoublePushAndTakeBack) {
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

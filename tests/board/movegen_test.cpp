@@ -10,8 +10,6 @@
 
 namespace {
 
-int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
-
 // The entries of the current list whose from-square is `from`.
 std::vector<MoveEntry> from(const char* name) {
     std::vector<MoveEntry> out;
@@ -20,10 +18,7 @@ std::vector<MoveEntry> from(const char* name) {
     return out;
 }
 
-class Movegen : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Movegen : public EngineTest {};
 
 TEST_F(Movegen, InitialPositionHasTwentyQuietMoves) {
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

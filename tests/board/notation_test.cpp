@@ -7,12 +7,7 @@
 
 namespace {
 
-int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
-
-class Notation : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Notation : public EngineTest {};
 
 TEST_F(Notation, Movetext) {
     struct Case { Move m; const char* text; };

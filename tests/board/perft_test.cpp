@@ -30,10 +30,7 @@ std::vector<PerftCase> loadcases() {
     return cases;
 }
 
-class Perft : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Perft : public EngineTest {};
 
 // Depths 1..3 with the full consistency check around every move.
 TEST_F(Perft, ShallowDepthsRestoreEveryField) {

@@ -25,10 +25,7 @@ int repetitionat(int at) {
     return r;
 }
 
-class Repetition : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Repetition : public EngineTest {};
 
 TEST_F(Repetition, FiftyMoveRuleComesFirst) {
     setup("4k3/8/8/8/8/8/8/4K2R w - - 0 1");

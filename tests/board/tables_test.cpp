@@ -12,12 +12,8 @@ Bitboard squares(const std::string& names) {
     for (size_t i = 0; i + 1 < names.size(); i += 3) b |= square_bit[make_square(names[i] - 'a', names[i + 1] - '0')];
     return b;
 }
-int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
 
-class Tables : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Tables : public EngineTest {};
 
 TEST_F(Tables, SquareBitsFollowTheListOrder) {
     EXPECT_EQ(square_bit[SQ_A8], 0x8000000000000000ull);

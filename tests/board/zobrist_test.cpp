@@ -33,9 +33,8 @@ uint64_t littleendian(const std::string& bytes, size_t offset) {
 
 // Runs initzobrist in a scratch directory and returns what it printed;
 // the fixed keys of the test directory are loaded again afterwards.
-class Zobrist : public ::testing::Test {
+class Zobrist : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
     void TearDown() override {
         ASSERT_EQ(chdir(TARVO_TEST_DIR), 0);
         verbose = saved_verbose;

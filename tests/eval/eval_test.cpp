@@ -8,7 +8,6 @@
 
 using evaltest::mirror;
 using evaltest::prepare;
-using evaltest::sq;
 
 namespace {
 

@@ -14,40 +14,19 @@
 #include "eval/terms.h"
 #include "position/fen.h"
 #include "position/position.h"
+#include "tests/support/options.h"
 #include "tests/support/support.h"
 
 namespace evaltest {
 
-// Every evaluation weight, by address.
-inline int* const WEIGHTS[] = {
-    &pawn, &knight, &bishop, &rook, &queen, &opening_phase, &ending_phase, &castling,
-    &castle_impossible, &doubled_pawn, &isolated_pawn, &backward_pawn, &passed_pawn,
-    &weakness_degree, &double_bishop, &blocked_passed_pawn, &tandem, &outpost,
-    &knight_bad_mobility, &bishop_bad_mobility, &superprotection, &bad_knight, &bad_bishop,
-    &pawn_in_center, &piece_on_strong_square, &piece_on_open_file, &piece_on_half_open_file,
-    &hanging_pawns, &pawn_majority, &weak_square_of_one_color, &queen_vs_bad_king,
-    &center_control, &tandem_bonus, &evaluation_cache_size,
-};
-constexpr int WEIGHT_COUNT = sizeof WEIGHTS / sizeof WEIGHTS[0];
+// The options as they were before the test, and the tables that depend on
+// them (the mobility limits) rebuilt from them.
+using Saved = SavedOptions;
 
-struct Saved {
-    int weights[WEIGHT_COUNT];
-    int values[8];
-    uint8_t cache_on, verbose;
-};
-
-inline void save(Saved& s) {
-    for (int i = 0; i < WEIGHT_COUNT; i++) s.weights[i] = *WEIGHTS[i];
-    memcpy(s.values, piece_value, sizeof s.values);
-    s.cache_on = use_evaluation_cache;
-    s.verbose = verbose;
-}
+inline void save(Saved& s) { s.save(); }
 
 inline void restore(const Saved& s) {
-    for (int i = 0; i < WEIGHT_COUNT; i++) *WEIGHTS[i] = s.weights[i];
-    memcpy(piece_value, s.values, sizeof s.values);
-    use_evaluation_cache = s.cache_on;
-    verbose = s.verbose;
+    s.restore();
     inittables();  // mobility limits back to the shipped percentages
 }
 
@@ -82,9 +61,6 @@ inline int prepare(const char* fen) {
     return score;
 }
 
-// Square from its name, e.g. sq("e4").
-constexpr int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
-
 // The record with colours and ranks swapped and the other side to move
 // (castling and en passant dropped).
 inline std::string mirror(const std::string& fen) {
@@ -105,9 +81,8 @@ inline std::string mirror(const std::string& fen) {
 
 // Base of every evaluation test: engine started once, weights distinct and
 // restored after each test.
-class EvalTest : public ::testing::Test {
+class EvalTest : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
     void SetUp() override {
         evaltest::save(saved_);
         evaltest::setdistinct();

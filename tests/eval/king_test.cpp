@@ -3,7 +3,6 @@
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;
-using evaltest::sq;
 
 namespace {
 

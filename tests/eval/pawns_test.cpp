@@ -8,7 +8,6 @@
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;
-using evaltest::sq;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;
-using evaltest::sq;
 
 namespace {
 

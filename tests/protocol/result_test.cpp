@@ -16,10 +16,8 @@
 
 namespace {
 
-class CheckResult : public ::testing::Test {
+class CheckResult : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
-
     // A fresh game from the record (the initial position when empty).
     static void start(const char* record = nullptr) {
         if (record)

@@ -20,10 +20,8 @@
 
 namespace {
 
-class UciCommand : public ::testing::Test {
+class UciCommand : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
-
     uint8_t saved_transposition = 0, saved_ponder = 0;
     int saved_size = 0;
 

@@ -67,10 +67,8 @@ Best parsebest(const std::string& l) {
     return b;
 }
 
-class UciPipe : public ::testing::Test {
+class UciPipe : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
-
     LiveEngine e;
     std::string l;
 

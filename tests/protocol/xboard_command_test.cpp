@@ -16,10 +16,8 @@
 
 namespace {
 
-class XboardCommand : public ::testing::Test {
+class XboardCommand : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
-
     void SetUp() override {
         testing::internal::CaptureStdout();
         xboardstart();

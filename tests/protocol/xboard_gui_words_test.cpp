@@ -18,42 +18,13 @@
 #include "protocol/xboard.h"
 #include "search/clock.h"
 #include "search/think.h"
+#include "tests/support/snapshot.h"
 #include "tests/support/support.h"
 
 namespace {
 
-// Everything a take-back must restore.
-struct Snapshot {
-    BoardCell cells[256];
-    int side_to_move, fifty, history;
-    uint64_t key;
-    uint8_t castling, ep;
-    std::vector<uint64_t> keys;
-
-    static Snapshot take() {
-        Snapshot s;
-        for (int i = 0; i < 256; i++) s.cells[i] = board[i];
-        s.side_to_move = side;
-        s.fifty = fifty_count;
-        s.history = history_len;
-        s.key = hash_key;
-        s.castling = castle_rights;
-        s.ep = ep_square;
-        for (int i = 0; i < history_len; i++) s.keys.push_back(undo_stack[i].key);
-        return s;
-    }
-    bool operator==(const Snapshot& o) const {
-        for (int i = 0; i < 256; i++)
-            if (cells[i].piece != o.cells[i].piece || cells[i].colour != o.cells[i].colour) return false;
-        return side_to_move == o.side_to_move && fifty == o.fifty && history == o.history && key == o.key &&
-               castling == o.castling && ep == o.ep && keys == o.keys;
-    }
-};
-
-class XboardGuiWords : public ::testing::Test {
+class XboardGuiWords : public EngineTest {
 protected:
-    static void SetUpTestSuite() { engine_init(); }
-
     void SetUp() override {
         testing::internal::CaptureStdout();
         xboardstart();

@@ -40,10 +40,7 @@ int count_of(const std::string& out, const std::string& text) {
     return n;
 }
 
-class XboardPipe : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class XboardPipe : public EngineTest {};
 
 TEST_F(XboardPipe, ProtoverPrintsTheFeatures) {
     EngineRun r = run_engine("xboard\nprotover 2\nquit\n");

@@ -21,48 +21,28 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "tests/support/options.h"
 #include "tests/support/support.h"
 
 // Options, keys, tables, and the two allocations of the start-up, once per
 // process.
 inline void search_init() { engine_init(true); }
 
-// The values a test may change, saved before and restored after it.
-struct SavedOptions {
-    uint8_t verbose_, use_transposition_, show_only_pv_, thinking_on_opponent_time_, use_evaluation_cache_;
-    uint8_t do_futility_pruning_, do_beta_pruning_;
-    int aspiration_window_, pessimistic_depth_, futility_margin_, ext_futility_margin_;
+// The values a test may change, saved before and restored after it: every
+// option, and the search's limits.
+struct SavedLimits {
+    SavedOptions options;
     int time_per_move_, time_mode_;
     uint8_t pondering_;
 
     void save() {
-        verbose_ = verbose;
-        use_transposition_ = use_transposition;
-        show_only_pv_ = show_only_pv;
-        thinking_on_opponent_time_ = thinking_on_opponent_time;
-        use_evaluation_cache_ = use_evaluation_cache;
-        do_futility_pruning_ = do_futility_pruning;
-        do_beta_pruning_ = do_beta_pruning;
-        aspiration_window_ = aspiration_window;
-        pessimistic_depth_ = pessimistic_depth;
-        futility_margin_ = futility_margin;
-        ext_futility_margin_ = ext_futility_margin;
+        options.save();
         time_per_move_ = time_per_move;
         time_mode_ = time_mode;
         pondering_ = pondering;
     }
     void restore() const {
-        verbose = verbose_;
-        use_transposition = use_transposition_;
-        show_only_pv = show_only_pv_;
-        thinking_on_opponent_time = thinking_on_opponent_time_;
-        use_evaluation_cache = use_evaluation_cache_;
-        do_futility_pruning = do_futility_pruning_;
-        do_beta_pruning = do_beta_pruning_;
-        aspiration_window = aspiration_window_;
-        pessimistic_depth = pessimistic_depth_;
-        futility_margin = futility_margin_;
-        ext_futility_margin = ext_futility_margin_;
+        options.restore();
         time_per_move = time_per_move_;
         time_mode = time_mode_;
         pondering = pondering_;
@@ -74,7 +54,7 @@ constexpr int NO_TIME_LIMIT = 100000000;
 
 class SearchTest : public ::testing::Test {
 protected:
-    SavedOptions saved;
+    SavedLimits saved;
     void SetUp() override {
         search_init();
         saved.save();

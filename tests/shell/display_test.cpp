@@ -7,10 +7,7 @@ namespace {
 
 const char* const FOOTER = "\n\n   a b c d e f g h\n\n";
 
-class Display : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { engine_init(); }
-};
+class Display : public EngineTest {};
 
 TEST_F(Display, InitialBoard) {
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");

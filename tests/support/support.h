@@ -1,6 +1,7 @@
 // Shared helpers of the test suites.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -15,6 +16,15 @@
 // options ask (the first call decides: asking for the tables after a start
 // without them aborts).  The working directory becomes the test directory.
 void engine_init(bool with_tables = false);
+
+// Base of the tests that need the engine started (options, keys, tables).
+class EngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { engine_init(); }
+};
+
+// Square from its name, e.g. sq("e4").
+constexpr int sq(const char* name) { return make_square(name[0] - 'a', name[1] - '0'); }
 
 // Result of running the real binary with a given standard input.
 struct EngineRun {
