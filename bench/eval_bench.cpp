@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     const int repeats = argc > 1 ? atoi(argv[1]) : 100000;
     startengine("option.ini", START_KEY_FILE);
 
-    // 1. The same position over and over.
+    // The same position over and over.
     int64_t checksum = 0;
     double total = 0;
     for (const char* fen : order_suite) {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     printf("repeated: %.0f evaluations in %.3f s: %.2f million per second (%.0f ns each)\n", evals, total,
            evals / total / 1e6, total / evals * 1e9);
 
-    // 2. Each child of each suite position once per round.
+    // Each child of each suite position once per round.
     const int rounds = repeats / 40 > 0 ? repeats / 40 : 1;
     auto t0 = std::chrono::steady_clock::now();
     int64_t children = walk(rounds, false, &checksum);

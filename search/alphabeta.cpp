@@ -21,34 +21,34 @@
 int search(int alpha, int beta, int depth) {
     if (depth == 0) return quiesce(alpha, beta, pessimistic_depth);
 
-    // Step 1: count the node and ask whether to stop.
+    // Count the node and ask whether to stop.
     nodes++;
     if (stopcheck()) {
         stop_search = 1;
         return 0;
     }
-    // Step 2: empty line from here.
+    // Empty line from here.
     pv_length[ply] = ply;
-    // Step 3: draws, and the end of the per-ply tables (ply 127 is the
+    // Draws, and the end of the per-ply tables (ply 127 is the
     // deepest node; it never makes a move).
     if (ply > 0) {
         if (fifty_count > 99) return 0;
         if (repetition() != NOT_DRAWN) return 0;
         if (ply >= MAX_PLY - 1) return beta;
     }
-    // Step 4: check and pin records of this ply.
+    // Check and pin records of this ply.
     checkcondition();
     const bool in_check_here = in_check[side][ply] != 0;
     const bool evasion = ply > 0 && in_check[xside][ply - 1] != 0;  // the last move left check
     const bool null_window = alpha == beta - 1;
-    // Step 5: the material balance for the side to move.
+    // The material balance for the side to move.
     const int balance = material[side] - material[xside];
-    // Step 6: futility pruning.
+    // Futility pruning.
     if (do_futility_pruning && null_window && !in_check_here && balance < alpha && !evasion) {
         if (depth == 1 && balance + futility_margin <= alpha) return balance + futility_margin;
         if (depth == 2 && balance + ext_futility_margin <= alpha) return balance + ext_futility_margin;
     }
-    // Step 7: beta pruning: far ahead in material, the static score holds
+    // Beta pruning: far ahead in material, the static score holds
     // even after what the opponent threatens.
     if (do_beta_pruning && null_window && !in_check_here && balance > beta && !evasion && depth <= 2) {
         const int s = eval(1);
@@ -57,7 +57,7 @@ int search(int alpha, int beta, int depth) {
             if (s - t >= beta) return s;
         }
     }
-    // Step 8: the transposition table.
+    // The transposition table.
     const bool table = use_transposition && hash_table != nullptr;
     uint32_t bucket = 0;
     int slot = -1;
@@ -95,10 +95,10 @@ int search(int alpha, int beta, int depth) {
             }
         }
     }
-    // Step 9: check extension.
+    // Check extension.
     const int new_depth = in_check_here ? depth : depth - 1;
 
-    // Steps 10 and 11: the moves, as the picker hands them out.
+    // The moves, as the picker hands them out.
     pick_stage[ply] = PICK_GENERATE;
     bool legal = false;
     bool raised = false;
@@ -149,12 +149,12 @@ int search(int alpha, int beta, int depth) {
             raised = true;
         }
     }
-    // Step 12: remember the result.
+    // Remember the result.
     if (legal) {
         if (table) storehash(bucket, alpha, depth, raised ? EXACT : UPPER, best);
         return alpha;
     }
-    // Step 13: no legal move: mated (nearer the root scores worse) or
+    // No legal move: mated (nearer the root scores worse) or
     // stalemated.
     return in_check_here ? ply - MATE : 0;
 }

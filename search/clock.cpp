@@ -37,7 +37,7 @@ int inputready() {
 // 1 when the search must end now.  Run at every node after its node has
 // been counted; the caller raises stop_search.
 int stopcheck() {
-    // Step 1: a fixed time per move reads the clock at every node.  A UCI
+    // A fixed time per move reads the clock at every node.  A UCI
     // search runs in this mode too, and there the loop is asked instead (it
     // reads the clock itself when its budget is a fixed time per move).
     if (time_mode == TIME_FIXED) {
@@ -47,9 +47,9 @@ int stopcheck() {
             return 1;
         }
     }
-    // Step 2: a ponder search ends as soon as the opponent's input arrives.
+    // A ponder search ends as soon as the opponent's input arrives.
     if (thinking_on_opponent_time && pondering && inputready()) return 1;
-    // Step 3: otherwise the clock is read once every 1024 nodes.
+    // Otherwise the clock is read once every 1024 nodes.
     if ((nodes & 0x3ff) == 0 && getms() >= stop_time) return 1;
     return 0;
 }

@@ -124,7 +124,7 @@ void storehash(uint32_t bucket, int score, int depth, int bound, Move move) {
     const uint32_t high = uint32_t(hash_key >> 32);
     HashSlot* slots = hash_table[bucket].slot;
     bool done = false;
-    // Step 1: every slot in turn, without an early exit.
+    // Every slot in turn, without an early exit.
     for (int i = 0; i < 3; i++) {
         HashSlot& s = slots[i];
         if (!slotcurrent(s)) {
@@ -141,7 +141,7 @@ void storehash(uint32_t bucket, int score, int depth, int bound, Move move) {
         }
     }
     if (done) return;
-    // Step 2: all three current with other keys: replace the shallowest.
+    // All three current with other keys: replace the shallowest.
     int victim = 0;
     for (int i = 1; i < 3; i++)
         if (slots[i].depth < slots[victim].depth) victim = i;

@@ -57,7 +57,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     int end = move_end[ply];
     switch (pick_stage[ply]) {
     case PICK_GENERATE: {
-        // Stage 0: generate the node's moves once.
+        // Generate the node's moves once.
         genmoves();
         const int start = move_end[ply - 1];
         end = move_end[ply];
@@ -78,7 +78,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         [[fallthrough]];
     case PICK_HASH:
     case PICK_HASH_AFTER_PV: {
-        // Stages 1 and 2: the hash move, unless the PV stage gave it already.
+        // The hash move, unless the PV stage gave it already.
         // A hash move that is not in the list is never handed out.
         pick_stage[ply] = PICK_CAPTURES;
         if (hash_hit && use_transposition && hash_table != nullptr) {
@@ -91,7 +91,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     }
         [[fallthrough]];
     case PICK_CAPTURES: {
-        // Stage 3: the best remaining capture with a score above -1, the
+        // The best remaining capture with a score above -1, the
         // earliest among equals.  Losing captures wait for the history stages.
         int best = -1, best_score = -1;
         for (int j = pick_next[ply]; j < end; j++)
@@ -105,7 +105,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     }
         [[fallthrough]];
     case PICK_COUNTERMOVE: {
-        // Stage 4: the countermove of the opponent's last move.
+        // The countermove of the opponent's last move.
         const Move m = countermovehere();
         if (m != 0) {
             const int j = findmove(m, pick_next[ply], end);
@@ -117,7 +117,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     }
         [[fallthrough]];
     case PICK_KILLER1: {
-        // Stage 5: killer 1 of this ply, when it is a move of this node.
+        // Killer 1 of this ply, when it is a move of this node.
         const Move m = killers[ply].killer1;
         if (m != 0) {
             const int j = findmove(m, pick_next[ply], end);
@@ -129,7 +129,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     }
         [[fallthrough]];
     case PICK_KILLER2: {
-        // Stage 6: killer 2.
+        // Killer 2.
         pick_stage[ply] = PICK_SCORE_HISTORY;
         const Move m = killers[ply].killer2;
         if (m != 0) {
@@ -139,7 +139,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     }
         [[fallthrough]];
     case PICK_SCORE_HISTORY:
-        // Stage 7: every remaining move gets its history value.
+        // Every remaining move gets its history value.
         for (int j = pick_next[ply]; j < end; j++) {
             const Move m = move_stack[j].move;
             move_stack[j].history_score = history[move_from(m)][move_to(m)];
@@ -147,7 +147,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         pick_stage[ply] = PICK_BY_HISTORY;
         [[fallthrough]];
     case PICK_BY_HISTORY: {
-        // Stage 8: the highest history value, the earliest among equals.
+        // The highest history value, the earliest among equals.
         int best = -1, best_score = -1;
         for (int j = pick_next[ply]; j < end; j++)
             if (move_stack[j].history_score > best_score) {
@@ -166,16 +166,16 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
 // Learns from a quiet move that raised alpha or cut off at a node of
 // `depth` (before its check extension): history, countermove, killers.
 void updatehistory(Move move, int depth) {
-    // Step 1: captures and promotions are ordered by their own scores.
+    // Captures and promotions are ordered by their own scores.
     if (move_flags(move) & (FLAG_CAPTURE | FLAG_PROMOTION)) return;
-    // Step 2: history grows with the square of the depth.
+    // History grows with the square of the depth.
     int& h = history[move_from(move)][move_to(move)];
     if (h < HISTORY_CEILING) h += depth * depth;
-    // Step 3: the answer to the move that led here.
+    // The answer to the move that led here.
     if (history_len > 0) {
         countermoveof(undo_stack[history_len - 1].move) = move;
     }
-    // Step 4: killers; killer 2 overtakes killer 1 when it has been
+    // Killers; killer 2 overtakes killer 1 when it has been
     // confirmed more often (the counts stay with their slots).
     KillerSlot& k = killers[ply];
     if (move == k.killer1) {

@@ -17,22 +17,22 @@ static void sortcaptures(int start, int end) { sortbykey(move_stack + start, end
 // for half a pawn and the side's own threatened piece.  The position is
 // unchanged on return; a raised stop_search makes every level return 0.
 int quiesce(int alpha, int beta, int qdepth) {
-    // Step 1: count the node and ask whether to stop.
+    // Count the node and ask whether to stop.
     nodes++;
     if (stopcheck()) {
         stop_search = 1;
         return 0;
     }
-    // Step 2: empty line from here.
+    // Empty line from here.
     pv_length[ply] = ply;
-    // Step 3: the per-ply tables end here.
+    // The per-ply tables end here.
     if (ply >= MAX_PLY - 1) return eval(1);
-    // Step 5: the stand-pat score.  (The check and pin records of step 4
-    // serve only makemove's legality test, so they wait until a capture is
-    // to be made: most nodes end at the stand-pat.)
+    // The stand-pat score.  (The check and pin records serve only
+    // makemove's legality test, so they wait until a capture is to be
+    // made: most nodes end at the stand-pat.)
     const int stand = eval(1);
     const int half_pawn = pawn >> 1;
-    // Step 6: stand-pat cut-off, cautious while qdepth is positive.
+    // Stand-pat cut-off, cautious while qdepth is positive.
     const int test = qdepth > 0 ? stand - half_pawn - threat[side].value : stand;
     if (test >= beta) return stand;
     // The stand-pat score is a floor of this node's result: at or above beta
@@ -41,10 +41,10 @@ int quiesce(int alpha, int beta, int qdepth) {
     // inverted window, which multiplies the quiescence tree for nothing.
     if (stand >= beta) return stand;
     if (stand > alpha) {
-        // Step 7: the stand-pat raises alpha.
+        // The stand-pat raises alpha.
         alpha = stand;
     } else {
-        // Step 8: can any capture reach alpha at all?
+        // Can any capture reach alpha at all?
         const int x = threat[xside].value;
         if (x != -1) {
             if (stand + half_pawn + x < alpha) return stand;
@@ -66,7 +66,7 @@ int quiesce(int alpha, int beta, int qdepth) {
             }
         }
     }
-    // Step 9: the captures, best capture score first.
+    // The captures, best capture score first.
     gencaptures();
     const int start = move_end[ply - 1];
     const int end = move_end[ply];
@@ -75,10 +75,10 @@ int quiesce(int alpha, int beta, int qdepth) {
     // ones one capture ahead.
     constexpr int EARLY = 4;
     for (int i = start; i < end && i < start + EARLY; i++) prefetchchildcache(move_stack[i].move);
-    // Step 4: check and pin records for makemove's legality test.
+    // Check and pin records for makemove's legality test.
     checkcondition();
     sortcaptures(start, end);
-    // Step 10: search each capture.
+    // Search each capture.
     for (int i = start; i < end; i++) {
         const Move m = move_stack[i].move;
         if (i + 1 < end) prefetchchildcache(move_stack[i + 1].move);
@@ -94,6 +94,6 @@ int quiesce(int alpha, int beta, int qdepth) {
             updatepv(m);
         }
     }
-    // Step 11.
+    // No capture reached beta: the best score found.
     return alpha;
 }

@@ -15,11 +15,11 @@ int root_count = 0;
 // scored by a quiescence search of the position after it, best first
 // (equal scores keep generation order).  The position is unchanged.
 void buildrootlist() {
-    // Steps 1 and 2: check records of ply 0 and the pseudo-legal moves.
+    // Check records of ply 0 and the pseudo-legal moves.
     checkcondition();
     genmoves();
     root_count = 0;
-    // Step 3: keep the legal moves, with their quiescence scores.  Once a
+    // Keep the legal moves, with their quiescence scores.  Once a
     // stop has been raised the remaining moves are kept with score 0.
     for (int i = move_end[-1]; i < move_end[0]; i++) {
         const Move m = move_stack[i].move;
@@ -29,7 +29,7 @@ void buildrootlist() {
         root_moves[root_count++] = RootMove{m, score, 0};
         unmakemove();
     }
-    // Step 4: stable sort, highest score first.
+    // Stable sort, highest score first.
     sortbykey(root_moves, root_count, &RootMove::score);
 }
 
@@ -37,7 +37,7 @@ void buildrootlist() {
 // beta); sets the root line pv[0] and the subtree size of every root move
 // it searched.  A cut-off (score >= beta) returns at once.
 int rootsearch(int alpha, int beta, int depth) {
-    // Step 1: count the node and ask whether to stop.
+    // Count the node and ask whether to stop.
     uint64_t mark = nodes;  // the node count when the last root move finished
     nodes++;
     if (stopcheck()) {
@@ -45,9 +45,9 @@ int rootsearch(int alpha, int beta, int depth) {
         return 0;
     }
     pv_length[0] = 0;
-    // Step 2: in check at the root, every move is searched one ply deeper.
+    // In check at the root, every move is searched one ply deeper.
     const int new_depth = in_check[side][0] ? depth : depth - 1;
-    // Step 3: every root move in list order.
+    // Every root move in list order.
     bool searched = false;
     bool raised = false;
     for (int i = 0; i < root_count; i++) {
@@ -75,7 +75,7 @@ int rootsearch(int alpha, int beta, int depth) {
             raised = true;
         }
     }
-    // Steps 4 and 5: the best score, or mate / stalemate without moves.
+    // The best score, or mate / stalemate without moves.
     if (searched) return alpha;
     return in_check[side][0] ? -MATE : 0;
 }

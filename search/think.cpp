@@ -61,13 +61,13 @@ static void uciline(int depth, int score) {
 // Returns the first move of the last completed iteration's line, or 0.
 // output_style is an OutputStyle.
 Move think(int output_style, int resume) {
-    // Step 1: the clock and the counters.
+    // The clock and the counters.
     start_time = getms();
     stop_time = start_time + uint32_t(time_per_move);
     ply = 0;
     nodes = 0;
     stop_search = 0;
-    // Step 2: a resumed search keeps every table; a fresh one clears the
+    // A resumed search keeps every table; a fresh one clears the
     // learning tables and ages the transposition table.
     int first_depth = 1;
     if (resume == 1) {
@@ -82,15 +82,15 @@ Move think(int output_style, int resume) {
         std::memset(countermove, 0, sizeof countermove);
         if (use_transposition && hash_table != nullptr) agehash();
     }
-    // Step 3: the root's game phases, fixed for the whole search.
+    // The root's game phases, fixed for the whole search.
     phase[WHITE] = int8_t(gamephase(WHITE));
     phase[BLACK] = int8_t(gamephase(BLACK));
-    // Step 4: the root list; its scoring nodes are not reported.
+    // The root list; its scoring nodes are not reported.
     buildrootlist();
     nodes = 0;
-    // Step 5.
+    // The console's header line.
     if (output_style == OUTPUT_CONSOLE) printf("ply  score      time      nodes pv\n");
-    // Step 6: deepen.  Depths beyond the per-ply tables add nothing, so
+    // Deepen.  Depths beyond the per-ply tables add nothing, so
     // the last iteration is at most MAX_PLY.
     const int last_depth = max_depth < MAX_PLY ? max_depth : MAX_PLY;
     int alpha = -MATE, beta = MATE;
@@ -123,7 +123,7 @@ Move think(int output_style, int resume) {
         if (output_style == OUTPUT_XBOARD || output_style == OUTPUT_CONSOLE) thinkingline(output_style, d, score);
         if (output_style == OUTPUT_UCI) uciline(d, score);
     }
-    // Step 7.
+    // The first move of the last completed iteration's line.
     return result;
 }
 

@@ -147,7 +147,7 @@ TEST_F(OrderingTest, UnknownStageEndsTheNode) {
     enterply1(kPickerFen, "e1f1");
     pick_stage[1] = PICK_GENERATE;
     ASSERT_NE(nextmove(0, 0, -1), 0u);
-    pick_stage[1] = 9;
+    pick_stage[1] = PICK_BY_HISTORY + 1;  // no such stage
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nextmove(0, 0, -1), 0u);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Unexpected tree status.\n");
