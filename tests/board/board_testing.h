@@ -1,5 +1,6 @@
-// Helpers shared by the board tests: set-up with the search's reset, a
-// snapshot of the whole position, and move counting.
+// Helpers shared by the board tests: set-up with the reset that follows
+// every set-up, perft counts (one of them checked against snapshots of the
+// whole position), and the output of a call.
 #pragma once
 
 #include <gtest/gtest.h>
