@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/setup.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"

@@ -156,7 +156,7 @@ void generate() {
     const int them = xside;
     const PieceSlot* list = piece_list[side];
 
-    // Step 1: the pieces in slot order (king first).  For captures only the
+    // The pieces in slot order (king first).  For captures only the
     // pawns that have something to take or stand on the last rank but one
     // are visited; the square sets are those of the pieces present.
     unsigned slots = 0xFFFF;
@@ -198,37 +198,20 @@ void generate() {
         }
     }
 
-    // Step 2: castling; only the rights and the empty squares are tested
-    // here, makemove tests the attacks.
+    // Castling: only the rights and the empty squares are tested here,
+    // makemove tests the attacks.
     if (all) {
-        if (side == WHITE) {
-            if ((castle_rights & 1) && board[SQ_F1].piece == NO_PIECE && board[SQ_G1].piece == NO_PIECE) {
-                out->move = MOVE_E1G1;
-                out->score = -1;
-                ++out;
-            }
-            if ((castle_rights & 2) && board[SQ_B1].piece == NO_PIECE && board[SQ_C1].piece == NO_PIECE &&
-                board[SQ_D1].piece == NO_PIECE) {
-                out->move = MOVE_E1C1;
-                out->score = -1;
-                ++out;
-            }
-        } else {
-            if ((castle_rights & 4) && board[SQ_F8].piece == NO_PIECE && board[SQ_G8].piece == NO_PIECE) {
-                out->move = MOVE_E8G8;
-                out->score = -1;
-                ++out;
-            }
-            if ((castle_rights & 8) && board[SQ_B8].piece == NO_PIECE && board[SQ_C8].piece == NO_PIECE &&
-                board[SQ_D8].piece == NO_PIECE) {
-                out->move = MOVE_E8C8;
+        const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+        for (const CastlingFacts& c : CASTLING[side]) {
+            if ((castle_rights & c.right) && !(occ & c.empty)) {
+                out->move = c.move;
                 out->score = -1;
                 ++out;
             }
         }
     }
 
-    // Step 3: en passant.
+    // En passant last.
     genenpassant(out);
 
     move_end[ply] = int(out - move_stack);

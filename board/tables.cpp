@@ -63,20 +63,6 @@ const uint8_t square_index[256] = {
 // Piece code -> its bit in delta_attackers (the pawn bits never match).
 const uint8_t attack_kind[8] = {0, 0x01, 0x02, KIND_KNIGHT, KIND_BISHOP, KIND_ROOK, KIND_QUEEN, KIND_KING};
 
-// Castling rights kept when a move starts or ends on a square
-// (1 K, 2 Q, 4 k, 8 q): the corners drop their rook's right, the king
-// squares both rights of their colour.
-const uint8_t castle_mask[64] = {
-     7, 15, 15, 15,  3, 15, 15, 11,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    13, 15, 15, 15, 12, 15, 15, 14,
-};
-
 const int victim_bonus[8] = {0, 1, 1, 3, 3, 5, 9, 0};
 
 // Piece kinds that attack along d = target - origin when the line is open.

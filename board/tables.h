@@ -14,7 +14,6 @@ extern const uint8_t on_board[256];       // 1 for the 64 playable squares
 extern const uint8_t square_list[64];     // position a8..h1 -> Square
 extern const uint8_t square_index[256];   // Square -> position; 0 off the board
 extern const uint8_t attack_kind[8];      // piece code -> its bit in delta_attackers
-extern const uint8_t castle_mask[64];     // rights kept when a move starts or ends there
 extern const int victim_bonus[8];         // capture ordering bonus by victim code
 
 // Indexed by d = target - origin, d in -119..119.
@@ -104,6 +103,63 @@ inline unsigned slotsof(Bitboard set) {
     for (; set; set &= set - 1) slots |= 1u << (board[bitsquare(__builtin_ctzll(set))].slot & 15);
     return slots;
 }
+
+// ---- Castling ----
+
+// The facts of one castling, the only place they are written down: the
+// generator, validmove, makemove and unmakemove, the set-up and castle_mask
+// all read them.  The king's own square needs no attack test of its own:
+// castling is refused in check.
+struct CastlingFacts {
+    Move move;           // the fixed word the generator writes
+    uint8_t king_from, king_to;
+    uint8_t rook_from, rook_to;
+    uint8_t right;       // its bit in castle_rights and castled
+    Bitboard empty;      // the squares between king and rook
+    uint8_t safe[2];     // the squares the king crosses and reaches, tested in this order
+};
+
+// Bit of a playable Square at compile time (square_bit at run time).
+constexpr Bitboard squarebit(int s) { return Bitboard(1) << (63 - ((s >> 4) - 4) * 8 - ((s & 15) - 4)); }
+
+// By colour (Black first), then king-side before queen-side: the order in
+// which the generator lists them.
+inline constexpr CastlingFacts CASTLING[2][2] = {
+    {{MOVE_E8G8, SQ_E8, SQ_G8, SQ_H8, SQ_F8, CASTLE_BLACK_K, squarebit(SQ_F8) | squarebit(SQ_G8), {SQ_F8, SQ_G8}},
+     {MOVE_E8C8, SQ_E8, SQ_C8, SQ_A8, SQ_D8, CASTLE_BLACK_Q,
+      squarebit(SQ_B8) | squarebit(SQ_C8) | squarebit(SQ_D8), {SQ_C8, SQ_D8}}},
+    {{MOVE_E1G1, SQ_E1, SQ_G1, SQ_H1, SQ_F1, CASTLE_WHITE_K, squarebit(SQ_F1) | squarebit(SQ_G1), {SQ_F1, SQ_G1}},
+     {MOVE_E1C1, SQ_E1, SQ_C1, SQ_A1, SQ_D1, CASTLE_WHITE_Q,
+      squarebit(SQ_B1) | squarebit(SQ_C1) | squarebit(SQ_D1), {SQ_C1, SQ_D1}}},
+};
+
+// The castling whose king goes to `to`, or null for any other square.
+inline const CastlingFacts* castlingto(int to) {
+    for (const auto& colour : CASTLING)
+        for (const CastlingFacts& c : colour)
+            if (c.king_to == to) return &c;
+    return nullptr;
+}
+
+// Castling rights kept when a move starts or ends on a square, by
+// square_index: a king's home square drops both rights of its colour, a
+// rook's home square the right of its rook, every other square keeps all.
+struct CastleMask {
+    uint8_t of[64];
+};
+constexpr CastleMask castlemask() {
+    CastleMask t{};
+    for (auto& m : t.of) m = CASTLE_ALL;
+    auto index = [](int s) { return ((s >> 4) - 4) * 8 + (s & 15) - 4; };
+    for (const auto& colour : CASTLING)
+        for (const CastlingFacts& c : colour) {
+            t.of[index(c.king_from)] &= uint8_t(~c.right);
+            t.of[index(c.rook_from)] &= uint8_t(~c.right);
+        }
+    return t;
+}
+inline constexpr CastleMask CASTLE_MASK = castlemask();
+inline constexpr const uint8_t* castle_mask = CASTLE_MASK.of;
 
 // Builds the computed tables; needs the options (mobility limits).
 void inittables();

@@ -14,6 +14,7 @@
 #include "board/check.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
 #include "tests/support/support.h"

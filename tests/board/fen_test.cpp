@@ -1,5 +1,6 @@
 // FEN/EPD set-up: the position built, the reader's warnings, the repairs of
 // stale castling and en passant fields, and the records that are refused.
+#include "board/setup.h"
 #include "position/fen.h"
 
 #include "board/tables.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "board/parsemove.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/setup.h"
 #include "shell/testmode.h"
 #include "tests/eval/fixture.h"
 
