@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "position/position.h"
 
@@ -29,7 +30,7 @@ constexpr uint8_t KIND_ROOK = 0x10;
 constexpr uint8_t KIND_QUEEN = 0x20;
 constexpr uint8_t KIND_KING = 0x40;
 
-// Direction slots of ray.
+// Direction slots of ray, and of the mailbox steps below.
 enum : int {
     RAY_NORTH = 0,      // -16, towards rank 8
     RAY_SOUTH = 1,      // +16, towards rank 1
@@ -40,6 +41,195 @@ enum : int {
     RAY_SOUTHEAST = 6,  // +17, towards h1
     RAY_SOUTHWEST = 7,  // +15, towards a1
 };
+
+// ---- Geometry, fixed at compile time ----
+//
+// The mailbox steps are the one description of how the pieces move; the
+// bitboard tables below are built from them, and like every 64-entry table
+// they are indexed by square_index (a8 = 0; the square's bit is 63 - index).
+
+// Mailbox step of each ray slot; the king steps in the same order.
+inline constexpr int RAY_STEPS[8] = {-16, 16, 1, -1, -15, -17, 17, 15};
+inline constexpr const int* KING_STEPS = RAY_STEPS;
+inline constexpr int KNIGHT_STEPS[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+// The slider directions as ray slots: the bishop's four, then the rook's.
+inline constexpr int SLIDER_SLOTS[8] = {RAY_NORTHEAST, RAY_NORTHWEST, RAY_SOUTHEAST, RAY_SOUTHWEST,
+                                        RAY_NORTH,     RAY_EAST,      RAY_SOUTH,     RAY_WEST};
+struct SliderSteps {
+    int of[8];
+};
+constexpr SliderSteps slidersteps() {
+    SliderSteps t{};
+    for (int d = 0; d < 8; d++) t.of[d] = RAY_STEPS[SLIDER_SLOTS[d]];
+    return t;
+}
+inline constexpr SliderSteps SLIDER_STEPS = slidersteps();  // the steps of SLIDER_SLOTS
+// The two steps of a pawn capture, by colour: towards the h-file first.
+inline constexpr int PAWN_CAPTURE_STEPS[2][2] = {{17, 15}, {-15, -17}};
+
+// Square arithmetic at compile time (square_index and square_bit at run time).
+constexpr int indexof(int s) { return ((s >> 4) - 4) * 8 + (s & 15) - 4; }
+constexpr Bitboard squarebit(int s) { return Bitboard(1) << (63 - indexof(s)); }
+constexpr int squareat(int q) { return (4 + q / 8) * 16 + 4 + q % 8; }  // square_list
+
+struct SquareSets {
+    Bitboard of[64];
+};
+
+// The squares one step of each of `steps` leads to from every square.
+constexpr SquareSets stepsets(const int* steps) {
+    SquareSets t{};
+    for (int q = 0; q < 64; q++)
+        for (int k = 0; k < 8; k++)
+            if (playable(squareat(q) + steps[k])) t.of[q] |= squarebit(squareat(q) + steps[k]);
+    return t;
+}
+inline constexpr SquareSets KNIGHT_TARGETS = stepsets(KNIGHT_STEPS);
+inline constexpr SquareSets KING_TARGETS = stepsets(RAY_STEPS);
+
+// The squares of an empty board along the ray slots first..last-1 from
+// every square (the square itself left out).
+constexpr SquareSets linesets(int first, int last) {
+    SquareSets t{};
+    for (int q = 0; q < 64; q++)
+        for (int k = first; k < last; k++)
+            for (int x = squareat(q) + RAY_STEPS[k]; playable(x); x += RAY_STEPS[k]) t.of[q] |= squarebit(x);
+    return t;
+}
+inline constexpr SquareSets ROOK_LINES = linesets(RAY_NORTH, RAY_NORTHEAST);
+inline constexpr SquareSets BISHOP_LINES = linesets(RAY_NORTHEAST, RAY_SOUTHWEST + 1);
+
+// Empty-board move counts (the evaluation's mobility limits).
+constexpr int popcountc(Bitboard b) { return b ? int(b & 1) + popcountc(b >> 1) : 0; }
+struct SquareCounts {
+    int of[64];
+};
+constexpr SquareCounts countsof(const SquareSets& sets) {
+    SquareCounts t{};
+    for (int q = 0; q < 64; q++) t.of[q] = popcountc(sets.of[q]);
+    return t;
+}
+inline constexpr SquareCounts KNIGHT_REACH = countsof(KNIGHT_TARGETS);
+inline constexpr SquareCounts BISHOP_REACH = countsof(BISHOP_LINES);
+inline constexpr const int* knight_reach = KNIGHT_REACH.of;
+inline constexpr const int* bishop_reach = BISHOP_REACH.of;
+
+// For each square: the squares a knight, bishop, rook, queen or king could
+// attack it from on an empty board.  No other square passes the
+// delta_attackers test for it, so the attack tests look only at the pieces
+// standing on these.
+constexpr SquareSets reachsets() {
+    SquareSets t{};
+    for (int q = 0; q < 64; q++) t.of[q] = ROOK_LINES.of[q] | BISHOP_LINES.of[q] | KNIGHT_TARGETS.of[q];
+    return t;
+}
+inline constexpr SquareSets REACH = reachsets();
+
+// ---- Slider attacks by hyperbola quintessence ----
+//
+// For a line holding at most one square per rank (a file or a diagonal),
+// o ^ (o - 2s) marks the squares from the slider s up to the first blocker
+// towards higher bits; a byte swap mirrors the ranks, which reverses the
+// order of such a line, so the same subtraction on the swapped board gives
+// the other way.  Ranks go through a table indexed by the six inner squares
+// of the rank.  Either colour blocks, the first blocker is attacked, no
+// x-rays.
+
+// A bitboard with its ranks mirrored (rank 8 <-> rank 1); usable at
+// compile time.
+constexpr Bitboard flipranks(Bitboard b) {
+    Bitboard r = 0;
+    for (int k = 0; k < 8; k++) r |= ((b >> (8 * k)) & 0xFF) << (8 * (7 - k));
+    return r;
+}
+
+// Per square: the slider's own bit and its three lines through it (the
+// square itself left out), each also with the ranks mirrored.  One 64-byte
+// entry per square.
+struct SquareLines {
+    Bitboard bit, bit_flipped;
+    Bitboard file, file_flipped;
+    Bitboard diagonal, diagonal_flipped;          // a1-h8 direction
+    Bitboard antidiagonal, antidiagonal_flipped;  // a8-h1 direction
+};
+struct LineTable {
+    SquareLines at[64];
+};
+constexpr LineTable linetable() {
+    LineTable t{};
+    for (int q = 0; q < 64; q++) {
+        const int s = squareat(q);
+        auto line = [s](int a, int b) {
+            Bitboard l = 0;
+            for (int step : {a, b})
+                for (int x = s + step; playable(x); x += step) l |= squarebit(x);
+            return l;
+        };
+        SquareLines& e = t.at[q];
+        e.bit = squarebit(s);
+        e.bit_flipped = flipranks(e.bit);
+        e.file = line(RAY_STEPS[RAY_NORTH], RAY_STEPS[RAY_SOUTH]);
+        e.file_flipped = flipranks(e.file);
+        e.diagonal = line(RAY_STEPS[RAY_NORTHEAST], RAY_STEPS[RAY_SOUTHWEST]);
+        e.diagonal_flipped = flipranks(e.diagonal);
+        e.antidiagonal = line(RAY_STEPS[RAY_NORTHWEST], RAY_STEPS[RAY_SOUTHEAST]);
+        e.antidiagonal_flipped = flipranks(e.antidiagonal);
+    }
+    return t;
+}
+alignas(64) inline constexpr LineTable LINES = linetable();
+
+// Rank attacks: the squares of its rank (as a byte, bit 0 the h-file) a
+// slider on byte position p reaches, by the occupancy of the six inner
+// squares (byte bits 1..6; the edge squares never block anything beyond).
+struct RankTable {
+    uint8_t to[8][64];
+};
+constexpr RankTable ranktable() {
+    RankTable t{};
+    for (int p = 0; p < 8; p++) {
+        for (int inner = 0; inner < 64; inner++) {
+            const int occ = inner << 1;
+            int a = 0;
+            for (int x = p + 1; x < 8; x++) {
+                a |= 1 << x;
+                if (occ & (1 << x)) break;
+            }
+            for (int x = p - 1; x >= 0; x--) {
+                a |= 1 << x;
+                if (occ & (1 << x)) break;
+            }
+            t.to[p][inner] = uint8_t(a);
+        }
+    }
+    return t;
+}
+inline constexpr RankTable RANK_ATTACKS = ranktable();
+
+// Squares a slider reaches along one line `mask` (without its own square
+// `bit`) through `occ`; `flipped` values have the ranks mirrored.
+inline Bitboard lineattacks(Bitboard occ, Bitboard occ_flipped, Bitboard bit, Bitboard bit_flipped, Bitboard mask,
+                            Bitboard mask_flipped) {
+    const Bitboard up = (occ & mask) - bit;
+    const Bitboard down = (occ_flipped & mask_flipped) - bit_flipped;
+    return (up ^ __builtin_bswap64(down)) & mask;
+}
+
+// Diagonal moves of a slider on square_index q; occ_flipped is occ with
+// the ranks mirrored.
+inline Bitboard diagonalattacks(int q, Bitboard occ, Bitboard occ_flipped) {
+    const SquareLines& e = LINES.at[q];
+    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.diagonal, e.diagonal_flipped) |
+           lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.antidiagonal, e.antidiagonal_flipped);
+}
+
+// File and rank moves of a slider on square_index q.
+inline Bitboard straightattacks(int q, Bitboard occ, Bitboard occ_flipped) {
+    const SquareLines& e = LINES.at[q];
+    const int bit = 63 - q, shift = bit & 56;
+    const Bitboard rank = Bitboard(RANK_ATTACKS.to[bit & 7][(occ >> (shift + 1)) & 63]) << shift;
+    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.file, e.file_flipped) | rank;
+}
 
 // ---- Computed by inittables ----
 extern uint8_t popcount8[256];
@@ -58,9 +248,6 @@ extern Bitboard file_mask[256];
 extern Bitboard rank_mask[256];
 extern Bitboard pawn_attack_span[2][256];
 
-// Empty-board move counts by square_index (the evaluation's mobility limits).
-extern const int knight_reach[64];
-extern const int bishop_reach[64];
 
 // ---- Bitboard helpers ----
 
@@ -97,6 +284,11 @@ inline Bitboard pawnattackseast(int colour, Bitboard pawns) {
     return (colour == WHITE ? pawns << 7 : pawns >> 9) & ~FILE_A;
 }
 
+// Both capture squares of those pawns.
+inline Bitboard pawnattacksof(int colour, Bitboard pawns) {
+    return pawnattackswest(colour, pawns) | pawnattackseast(colour, pawns);
+}
+
 // The piece-list slots of the pieces standing on the squares of `set`.
 inline unsigned slotsof(Bitboard set) {
     unsigned slots = 0;
@@ -118,9 +310,6 @@ struct CastlingFacts {
     Bitboard empty;      // the squares between king and rook
     uint8_t safe[2];     // the squares the king crosses and reaches, tested in this order
 };
-
-// Bit of a playable Square at compile time (square_bit at run time).
-constexpr Bitboard squarebit(int s) { return Bitboard(1) << (63 - ((s >> 4) - 4) * 8 - ((s & 15) - 4)); }
 
 // By colour (Black first), then king-side before queen-side: the order in
 // which the generator lists them.

@@ -9,31 +9,20 @@
 
 namespace {
 
-// Bonus of a non-passed pawn that matters for the structure, by square_index.
-constexpr int8_t pawn_square_table[2][64] = {
-    {   // BLACK
-        0, 0, 0, 0, 0, 0, 0, 0,  // 8
-        0, 0, 0, 0, 0, 0, 0, 0,  // 7
-        0, 1, 1, 2, 2, 1, 1, 0,  // 6
-        1, 1, 2, 4, 4, 2, 1, 1,  // 5
-        1, 2, 2, 4, 4, 2, 2, 1,  // 4
-        2, 2, 3, 3, 3, 3, 2, 2,  // 3
-        2, 3, 3, 3, 3, 3, 3, 2,  // 2
-        3, 3, 4, 3, 3, 4, 3, 3,  // 1
-    //  a  b  c  d  e  f  g  h
-    },
-    {   // WHITE
-        3, 3, 4, 3, 3, 4, 3, 3,  // 8
-        2, 3, 3, 3, 3, 3, 3, 2,  // 7
-        2, 2, 3, 3, 3, 3, 2, 2,  // 6
-        1, 2, 2, 4, 4, 2, 2, 1,  // 5
-        1, 1, 2, 4, 4, 2, 1, 1,  // 4
-        0, 1, 1, 2, 2, 1, 1, 0,  // 3
-        0, 0, 0, 0, 0, 0, 0, 0,  // 2
-        0, 0, 0, 0, 0, 0, 0, 0,  // 1
-    //  a  b  c  d  e  f  g  h
-    },
+// Bonus of a non-passed pawn that matters for the structure, by
+// square_index: White's half; Black's is the mirror.
+constexpr int8_t WHITE_PAWN_SQUARES[64] = {
+    3, 3, 4, 3, 3, 4, 3, 3,  // 8
+    2, 3, 3, 3, 3, 3, 3, 2,  // 7
+    2, 2, 3, 3, 3, 3, 2, 2,  // 6
+    1, 2, 2, 4, 4, 2, 2, 1,  // 5
+    1, 1, 2, 4, 4, 2, 1, 1,  // 4
+    0, 1, 1, 2, 2, 1, 1, 0,  // 3
+    0, 0, 0, 0, 0, 0, 0, 0,  // 2
+    0, 0, 0, 0, 0, 0, 0, 0,  // 1
+//  a  b  c  d  e  f  g  h
 };
+constexpr ByColour<int8_t, 64> pawn_square_table = mirroredsquares(WHITE_PAWN_SQUARES);
 
 // The squares (index q owns bit 63 - q) whose pawn_square_table entry of
 // `colour` has bit k set: a set's sum of entries is read off three masks.

@@ -1,6 +1,8 @@
 // Internal interface between the evaluation driver and its term files.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/tables.h"
@@ -19,6 +21,34 @@ extern Bitboard covered_by[2];  // union over slots 1..15 (all but the king)
 inline Bitboard north(Bitboard b) { return b << 8; }
 inline Bitboard south(Bitboard b) { return b >> 8; }
 inline Bitboard sides(Bitboard b) { return ((b >> 1) & ~FILE_A) | ((b << 1) & ~FILE_H); }
+
+// Tables that differ between the colours only by the mirror of the ranks
+// keep White's half, board-shaped (rank 8 first); Black's half is derived
+// at compile time.  Square tables are by square_index, where a8 ^ 56 = a1.
+template <typename T, std::size_t N>
+using ByColour = std::array<std::array<T, N>, 2>;
+
+// A square table for both colours from White's half.
+template <typename T>
+constexpr ByColour<T, 64> mirroredsquares(const T (&white)[64]) {
+    ByColour<T, 64> t{};
+    for (int q = 0; q < 64; q++) {
+        t[WHITE][q] = white[q];
+        t[BLACK][q] = white[q ^ 56];
+    }
+    return t;
+}
+
+// A table by row (rank 8 first) for both colours from White's half.
+template <typename T>
+constexpr ByColour<T, 8> mirroredrows(const T (&white)[8]) {
+    ByColour<T, 8> t{};
+    for (int r = 0; r < 8; r++) {
+        t[WHITE][r] = white[r];
+        t[BLACK][r] = white[7 - r];
+    }
+    return t;
+}
 
 // Population count of a 64-bit word (one instruction: the build enables
 // popcnt).
