@@ -489,7 +489,7 @@ inline int pawnmoveok(Move m, int from, int to, int flags, int up, int code, int
 int validmove(Move m) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
 
-    // Step 1: an own piece on `from`, no king on `to`.
+    // An own piece on `from`, no king on `to`.
     if (board[from].colour != side) return 0;
     if (board[to].piece == KING) return 0;
     const int code = board[from].piece;

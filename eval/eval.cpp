@@ -364,7 +364,7 @@ int attackers(int square, int colour) {
 // Static score for the side to move.  With use_cache (and the cache on) a
 // stored score is returned at once, leaving both threat values at -1.
 int eval(int use_cache) {
-    // 1-2. Threats unknown until computed; answer from the cache if we can.
+    // Threats unknown until computed; answer from the cache if we can.
     threat[BLACK].value = threat[WHITE].value = -1;
     const int cached = use_cache && use_evaluation_cache && eval_cache != nullptr;
     if (cached) {
@@ -372,8 +372,7 @@ int eval(int use_cache) {
         if (probecache(&stored)) return stored;
     }
 
-    // 3-4. Attacks, material and empty threat records.  The
-    // terms ask the per-piece attack sets directly; the per-square map that
+    // Attacks, material and empty threat records.  The terms ask the per-piece attack sets directly; the per-square map that
     // buildattacks makes of them is not needed here.
     evalattacks();
     int score[2] = {material[BLACK], material[WHITE]};
@@ -382,32 +381,32 @@ int eval(int use_cache) {
     // rear_pawn_row: evalpawns writes all eight files of each colour below
     // (the starting rows when the colour has no pawns).
 
-    // 5-7. Tandems, bishop pair, castling and development.
+    // Tandems, bishop pair, castling and development.
     tandems(score);
     bishoppair(score);
     score[WHITE] -= development(WHITE);
     score[BLACK] -= development(BLACK);
 
-    // 8. Pawn structure (fills rear_pawn_row and majority_count).
+    // Pawn structure (fills rear_pawn_row and majority_count).
     majority_count[WHITE] = majority_count[BLACK] = 0;
     score[WHITE] += evalpawns(WHITE);
     score[BLACK] += evalpawns(BLACK);
 
-    // 9. King safety; the side in more danger gets its queens rewarded.
+    // King safety; the side in more danger gets its queens rewarded.
     int dw = kingsafety(piece_list[WHITE][0].square, WHITE);
     int db = kingsafety(piece_list[BLACK][0].square, BLACK);
     score[WHITE] -= dw;
     score[BLACK] -= db;
 
-    // 10-11. Knights, bishops, rooks and queens.
+    // Knights, bishops, rooks and queens.
     score[WHITE] += evalpieces(WHITE, dw > db);
     score[BLACK] += evalpieces(BLACK, dw < db);
 
-    // 12. Pawn majority on the wing away from the castled king.
+    // Pawn majority on the wing away from the castled king.
     if (majority_count[WHITE] > majority_count[BLACK]) score[WHITE] += pawn_majority;
     else if (majority_count[WHITE] < majority_count[BLACK]) score[BLACK] += pawn_majority;
 
-    // 13-14. Centre control, then the result for the side to move.
+    // Centre control, then the result for the side to move.
     centrecontrol(score);
     int result = score[side] - score[xside];
     if (cached) storecache(result);

@@ -73,7 +73,7 @@ inline int shelter(int c, int f) {
     return shelter_table[c][rear_pawn_row[c][f] - 4][rear_pawn_row[c ^ 1][f] - 4];
 }
 
-constexpr int CASTLED_BITS[2] = {4 | 8, 1 | 2};
+constexpr int CASTLED_BITS[2] = {CASTLE_BLACK, CASTLE_WHITE};
 
 }  // namespace
 
@@ -103,7 +103,7 @@ int kingsafety(int s, int c) {
     const int o = c ^ 1;
     const int q = square_index[s];
 
-    // 1-3. Placement and shelter, or the ending table past the middlegame.
+    // Placement and shelter, or the ending table past the middlegame.
     int d;
     if (phase[c] <= ending_phase) {
         d = king_table_ending[q];
@@ -115,7 +115,7 @@ int kingsafety(int s, int c) {
         }
     }
 
-    // 4. Neighbourhood: each square next to the king that the enemy attacks.
+    // Neighbourhood: each square next to the king that the enemy attacks.
     // A square counts as defended when a piece other than the king covers it.
     // The three squares in front add 2 (1 when an own piece stands there)
     // and 1 more when undefended, the one straight ahead twice; the other
@@ -135,6 +135,7 @@ int kingsafety(int s, int c) {
         d += popcount64(others) + popcount64(others & undefended);
     }
 
-    // 5. An index past the table's end takes its last entry.
+    // Danger index to penalty; an index past the table's end takes its
+    // last entry.
     return danger_table[d > 31 ? 31 : d];
 }
