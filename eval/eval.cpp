@@ -32,29 +32,13 @@ namespace {
 unsigned piece_slots[2];
 }  // namespace
 
-// 1 light, 0 dark, by square_index.
-const uint8_t square_colour[64] = {
-    1, 0, 1, 0, 1, 0, 1, 0,  // 8
-    0, 1, 0, 1, 0, 1, 0, 1,  // 7
-    1, 0, 1, 0, 1, 0, 1, 0,  // 6
-    0, 1, 0, 1, 0, 1, 0, 1,  // 5
-    1, 0, 1, 0, 1, 0, 1, 0,  // 4
-    0, 1, 0, 1, 0, 1, 0, 1,  // 3
-    1, 0, 1, 0, 1, 0, 1, 0,  // 2
-    0, 1, 0, 1, 0, 1, 0, 1,  // 1
-//  a  b  c  d  e  f  g  h
-};
-
 namespace {
 
 // Centre control counts the attacks on c3..f6, weighted for White as below,
 // and for Black the same with the ranks mirrored (rank 3 weighs 2 ...).
 // An attack set's weighted count is read off three masks, one per bit of
 // the weight: (weights 1 and 3), (2 and 3), (4).
-struct CentreWeights {
-    int8_t weight[64];  // by square_index, a8 first
-};
-constexpr CentreWeights WHITE_CENTRE = {{
+constexpr int8_t WHITE_CENTRE[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 8
     0, 0, 0, 0, 0, 0, 0, 0,  // 7
     0, 0, 2, 2, 2, 2, 0, 0,  // 6
@@ -64,31 +48,20 @@ constexpr CentreWeights WHITE_CENTRE = {{
     0, 0, 0, 0, 0, 0, 0, 0,  // 2
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 //  a  b  c  d  e  f  g  h
-}};
-
-// The squares (index q owns bit 63 - q) whose weight has bit `k` set, for
-// White, or for Black with the ranks mirrored.
-constexpr Bitboard weightbit(int colour, int k) {
-    Bitboard b = 0;
-    for (int q = 0; q < 64; q++) {
-        const int r = colour == WHITE ? q : (7 - q / 8) * 8 + q % 8;
-        if (WHITE_CENTRE.weight[r] & (1 << k)) b |= Bitboard(1) << (63 - q);
-    }
-    return b;
-}
-constexpr Bitboard CENTRE_BITS[2][3] = {
-    {weightbit(BLACK, 0), weightbit(BLACK, 1), weightbit(BLACK, 2)},
-    {weightbit(WHITE, 0), weightbit(WHITE, 1), weightbit(WHITE, 2)},
 };
+constexpr ByColour<Bitboard, 3> CENTRE_BITS = weightmasks(mirroredsquares(WHITE_CENTRE));
 
 // Weighted count of the centre squares in the attack set `a` of `colour`.
-inline int centreweight(int colour, Bitboard a) {
-    const Bitboard* m = CENTRE_BITS[colour];
-    return popcount64(a & m[0]) + 2 * popcount64(a & m[1]) + 4 * popcount64(a & m[2]);
-}
+inline int centreweight(int colour, Bitboard a) { return weightsum(CENTRE_BITS[colour], a); }
 
-// Light squares as a bitboard (a8, bit 63, is light).
-constexpr Bitboard LIGHT_SQUARES = 0xAA55AA55AA55AA55ull;
+// Light squares as a bitboard (a8, bit 63, is light), from square_colour.
+constexpr Bitboard LIGHT_SQUARES = [] {
+    Bitboard b = 0;
+    for (int q = 0; q < 64; q++)
+        if (square_colour[q]) b |= Bitboard(1) << (63 - q);
+    return b;
+}();
+static_assert(LIGHT_SQUARES == 0xAA55AA55AA55AA55ull);
 
 // Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
 // occupied squares.  Impossible codes are reported and attack nothing.

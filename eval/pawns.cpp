@@ -24,18 +24,8 @@ constexpr int8_t WHITE_PAWN_SQUARES[64] = {
 };
 constexpr ByColour<int8_t, 64> pawn_square_table = mirroredsquares(WHITE_PAWN_SQUARES);
 
-// The squares (index q owns bit 63 - q) whose pawn_square_table entry of
-// `colour` has bit k set: a set's sum of entries is read off three masks.
-constexpr Bitboard tablebit(int colour, int k) {
-    Bitboard b = 0;
-    for (int q = 0; q < 64; q++)
-        if (pawn_square_table[colour][q] & (1 << k)) b |= Bitboard(1) << (63 - q);
-    return b;
-}
-constexpr Bitboard PAWN_TABLE_BITS[2][3] = {
-    {tablebit(BLACK, 0), tablebit(BLACK, 1), tablebit(BLACK, 2)},
-    {tablebit(WHITE, 0), tablebit(WHITE, 1), tablebit(WHITE, 2)},
-};
+// A set's sum of pawn_square_table entries is read off three masks.
+constexpr ByColour<Bitboard, 3> PAWN_TABLE_BITS = weightmasks(pawn_square_table);
 static_assert([] {
     for (const auto& table : pawn_square_table)
         for (int8_t v : table)
@@ -175,9 +165,7 @@ void pawnfacts(int c, PawnFacts& f) {
     // Pawns that are not passed: the table, doubled, isolated and
     // backward pawns.
     const Bitboard listed = blocked & f.wing;
-    const Bitboard* table_bits = PAWN_TABLE_BITS[c];
-    f.table_sum = int16_t(count(listed & table_bits[0]) + 2 * count(listed & table_bits[1]) +
-                          4 * count(listed & table_bits[2]));
+    f.table_sum = int16_t(weightsum(PAWN_TABLE_BITS[c], listed));
     // Doubled: the rear pawn of a pair (another own pawn ahead on the file).
     const Bitboard doubled = blocked & (white ? southspan(own) : northspan(own));
     // Isolated: no own pawn on a neighbouring file.  Backward: otherwise no

@@ -50,9 +50,27 @@ constexpr ByColour<T, 8> mirroredrows(const T (&white)[8]) {
     return t;
 }
 
+// A square table of weights 0..7 (for both colours) as three masks per
+// colour, one per bit of the weight, so that the weights of a set's squares
+// sum as weightsum reads them.
+template <typename T>
+constexpr ByColour<Bitboard, 3> weightmasks(const ByColour<T, 64>& table) {
+    ByColour<Bitboard, 3> m{};
+    for (int c = 0; c < 2; c++)
+        for (int q = 0; q < 64; q++)
+            for (int k = 0; k < 3; k++)
+                if (table[c][q] & (1 << k)) m[c][k] |= Bitboard(1) << (63 - q);
+    return m;
+}
+
 // Population count of a 64-bit word (one instruction: the build enables
 // popcnt).
 inline int popcount64(uint64_t x) { return __builtin_popcountll(x); }
+
+// The sum of the weights of the squares of `set`, from weightmasks.
+inline int weightsum(const std::array<Bitboard, 3>& m, Bitboard set) {
+    return popcount64(set & m[0]) + 2 * popcount64(set & m[1]) + 4 * popcount64(set & m[2]);
+}
 
 // 1 when a piece of `colour` attacks the playable square `square`.
 inline bool underattack(int colour, int square) { return (attacked_by[colour] & square_bit[square]) != 0; }
