@@ -126,6 +126,23 @@ inline void genenpassant(MoveEntry*& out) {
         if (board[e - steps[k]].piece == code) add(out, e - steps[k], e, flags, code, 1);
 }
 
+// The castlings of colour US whose right is kept and whose squares between
+// king and rook are empty, king-side first.
+template <int US>
+inline void gencastling(MoveEntry*& out) {
+    constexpr const CastlingFacts* facts = CASTLING[US];
+    const unsigned rights = castle_rights;
+    if (!(rights & (facts[0].right | facts[1].right))) return;
+    const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+    for (int wing = 0; wing < 2; wing++) {
+        if ((rights & facts[wing].right) && !(occ & facts[wing].empty)) {
+            out->move = facts[wing].move;
+            out->score = -1;
+            ++out;
+        }
+    }
+}
+
 // The slots of side worth visiting for captures: every piece but a pawn,
 // and the pawns with an enemy piece on a capture square (the squares from
 // which an enemy pawn would attack the enemy pieces) or on the last rank
@@ -197,14 +214,8 @@ void generate() {
     // Castling: only the rights and the empty squares are tested here,
     // makemove tests the attacks.
     if (all) {
-        const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
-        for (const CastlingFacts& c : CASTLING[side]) {
-            if ((castle_rights & c.right) && !(occ & c.empty)) {
-                out->move = c.move;
-                out->score = -1;
-                ++out;
-            }
-        }
+        if (side == WHITE) gencastling<WHITE>(out);
+        else gencastling<BLACK>(out);
     }
 
     // En passant last.
