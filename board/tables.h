@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "position/castling.h"
+#include "position/steps.h"
 #include "position/position.h"
 
 // ---- Constant tables ----
@@ -30,47 +32,12 @@ constexpr uint8_t KIND_ROOK = 0x10;
 constexpr uint8_t KIND_QUEEN = 0x20;
 constexpr uint8_t KIND_KING = 0x40;
 
-// Direction slots of ray, and of the mailbox steps below.
-enum : int {
-    RAY_NORTH = 0,      // -16, towards rank 8
-    RAY_SOUTH = 1,      // +16, towards rank 1
-    RAY_EAST = 2,       // +1, towards the h-file
-    RAY_WEST = 3,       // -1, towards the a-file
-    RAY_NORTHEAST = 4,  // -15, towards h8
-    RAY_NORTHWEST = 5,  // -17, towards a8
-    RAY_SOUTHEAST = 6,  // +17, towards h1
-    RAY_SOUTHWEST = 7,  // +15, towards a1
-};
-
 // ---- Geometry, fixed at compile time ----
 //
-// The mailbox steps are the one description of how the pieces move; the
-// bitboard tables below are built from them, and like every 64-entry table
-// they are indexed by square_index (a8 = 0; the square's bit is 63 - index).
-
-// Mailbox step of each ray slot; the king steps in the same order.
-inline constexpr int RAY_STEPS[8] = {-16, 16, 1, -1, -15, -17, 17, 15};
-inline constexpr const int* KING_STEPS = RAY_STEPS;
-inline constexpr int KNIGHT_STEPS[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-// The slider directions as ray slots: the bishop's four, then the rook's.
-inline constexpr int SLIDER_SLOTS[8] = {RAY_NORTHEAST, RAY_NORTHWEST, RAY_SOUTHEAST, RAY_SOUTHWEST,
-                                        RAY_NORTH,     RAY_EAST,      RAY_SOUTH,     RAY_WEST};
-struct SliderSteps {
-    int of[8];
-};
-constexpr SliderSteps slidersteps() {
-    SliderSteps t{};
-    for (int d = 0; d < 8; d++) t.of[d] = RAY_STEPS[SLIDER_SLOTS[d]];
-    return t;
-}
-inline constexpr SliderSteps SLIDER_STEPS = slidersteps();  // the steps of SLIDER_SLOTS
-// The two steps of a pawn capture, by colour: towards the h-file first.
-inline constexpr int PAWN_CAPTURE_STEPS[2][2] = {{17, 15}, {-15, -17}};
-
-// Square arithmetic at compile time (square_index and square_bit at run time).
-constexpr int indexof(int s) { return ((s >> 4) - 4) * 8 + (s & 15) - 4; }
-constexpr Bitboard squarebit(int s) { return Bitboard(1) << (63 - indexof(s)); }
-constexpr int squareat(int q) { return (4 + q / 8) * 16 + 4 + q % 8; }  // square_list
+// The mailbox steps (position/steps.h) are the one description of how the
+// pieces move; the bitboard tables below are built from them, and like
+// every 64-entry table they are indexed by square_index (a8 = 0; the
+// square's bit is 63 - index).
 
 struct SquareSets {
     Bitboard of[64];
@@ -296,39 +263,7 @@ inline unsigned slotsof(Bitboard set) {
     return slots;
 }
 
-// ---- Castling ----
-
-// The facts of one castling, the only place they are written down: the
-// generator, validmove, makemove and unmakemove, the set-up and castle_mask
-// all read them.  The king's own square needs no attack test of its own:
-// castling is refused in check.
-struct CastlingFacts {
-    Move move;           // the fixed word the generator writes
-    uint8_t king_from, king_to;
-    uint8_t rook_from, rook_to;
-    uint8_t right;       // its bit in castle_rights and castled
-    Bitboard empty;      // the squares between king and rook
-    uint8_t safe[2];     // the squares the king crosses and reaches, tested in this order
-};
-
-// By colour (Black first), then king-side before queen-side: the order in
-// which the generator lists them.
-inline constexpr CastlingFacts CASTLING[2][2] = {
-    {{MOVE_E8G8, SQ_E8, SQ_G8, SQ_H8, SQ_F8, CASTLE_BLACK_K, squarebit(SQ_F8) | squarebit(SQ_G8), {SQ_F8, SQ_G8}},
-     {MOVE_E8C8, SQ_E8, SQ_C8, SQ_A8, SQ_D8, CASTLE_BLACK_Q,
-      squarebit(SQ_B8) | squarebit(SQ_C8) | squarebit(SQ_D8), {SQ_C8, SQ_D8}}},
-    {{MOVE_E1G1, SQ_E1, SQ_G1, SQ_H1, SQ_F1, CASTLE_WHITE_K, squarebit(SQ_F1) | squarebit(SQ_G1), {SQ_F1, SQ_G1}},
-     {MOVE_E1C1, SQ_E1, SQ_C1, SQ_A1, SQ_D1, CASTLE_WHITE_Q,
-      squarebit(SQ_B1) | squarebit(SQ_C1) | squarebit(SQ_D1), {SQ_C1, SQ_D1}}},
-};
-
-// The castling whose king goes to `to`, or null for any other square.
-inline const CastlingFacts* castlingto(int to) {
-    for (const auto& colour : CASTLING)
-        for (const CastlingFacts& c : colour)
-            if (c.king_to == to) return &c;
-    return nullptr;
-}
+// ---- Castling rights ----
 
 // Castling rights kept when a move starts or ends on a square, by
 // square_index: a king's home square drops both rights of its colour, a
@@ -339,11 +274,10 @@ struct CastleMask {
 constexpr CastleMask castlemask() {
     CastleMask t{};
     for (auto& m : t.of) m = CASTLE_ALL;
-    auto index = [](int s) { return ((s >> 4) - 4) * 8 + (s & 15) - 4; };
     for (const auto& colour : CASTLING)
         for (const CastlingFacts& c : colour) {
-            t.of[index(c.king_from)] &= uint8_t(~c.right);
-            t.of[index(c.rook_from)] &= uint8_t(~c.right);
+            t.of[indexof(c.king_from)] &= uint8_t(~c.right);
+            t.of[indexof(c.rook_from)] &= uint8_t(~c.right);
         }
     return t;
 }

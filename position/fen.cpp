@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "position/castling.h"
 #include "position/position.h"
+#include "position/steps.h"
 
 uint8_t fen_piece[64];
 uint8_t fen_colour[64];
@@ -89,10 +91,8 @@ void parsefen(const char* record) {
     } else {
         for (;;) {
             char c = record[j];
-            if (c == 'K') fen_castle |= CASTLE_WHITE_K;
-            else if (c == 'Q') fen_castle |= CASTLE_WHITE_Q;
-            else if (c == 'k') fen_castle |= CASTLE_BLACK_K;
-            else if (c == 'q') fen_castle |= CASTLE_BLACK_Q;
+            const CastlingFacts* named = castlingnamed(c);
+            if (named) fen_castle |= named->right;
             else printf("Non king/queen symbol (%c)=%d in castle rights.\n", c, c);
             j += 1;
             if (record[j] == '\0') return;
@@ -137,26 +137,25 @@ int fenfits() {
 
 // 1 when a piece of colour `by` on the scratch board attacks position t
 // (0 = a8 .. 63 = h1).  Works on fen_piece and fen_colour alone, so that a
-// record can be judged before the position is touched.
+// record can be judged before the position is touched; the walks take the
+// mailbox steps, and stop where they leave the board.
 static int fenattacked(int t, int by) {
-    const int tr = t / 8, tf = t % 8;  // row 0 is rank 8
-    auto at = [](int r, int f, int code, int c) {
-        return r >= 0 && r < 8 && f >= 0 && f < 8 && fen_piece[r * 8 + f] == code && fen_colour[r * 8 + f] == c;
+    const int s = squareat(t);
+    auto at = [by](int x, int code) {
+        return playable(x) && fen_piece[indexof(x)] == code && fen_colour[indexof(x)] == by;
     };
-    // A white pawn captures towards rank 8, so it stands one row below.
-    const int pr = by == WHITE ? tr + 1 : tr - 1;
+    // A pawn of `by` stands one capture step back from t.
     const int pawn = by == WHITE ? WHITE_PAWN : BLACK_PAWN;
-    if (at(pr, tf - 1, pawn, by) || at(pr, tf + 1, pawn, by)) return 1;
-    static const int leaps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    static const int steps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    for (const auto& l : leaps)
-        if (at(tr + l[0], tf + l[1], KNIGHT, by)) return 1;
+    for (int step : PAWN_CAPTURE_STEPS[by])
+        if (at(s - step, pawn)) return 1;
+    for (int step : KNIGHT_STEPS)
+        if (at(s + step, KNIGHT)) return 1;
     for (int d = 0; d < 8; d++) {
-        const int dr = steps[d][0], df = steps[d][1];
-        if (at(tr + dr, tf + df, KING, by)) return 1;
-        const int slider = d < 4 ? ROOK : BISHOP;
-        for (int r = tr + dr, f = tf + df; r >= 0 && r < 8 && f >= 0 && f < 8; r += dr, f += df) {
-            const int i = r * 8 + f;
+        const int step = RAY_STEPS[d];
+        if (at(s + step, KING)) return 1;
+        const int slider = d < RAY_NORTHEAST ? ROOK : BISHOP;
+        for (int x = s + step; playable(x); x += step) {
+            const int i = indexof(x);
             if (fen_piece[i] == 0) continue;
             if (fen_colour[i] == by && (fen_piece[i] == slider || fen_piece[i] == QUEEN)) return 1;
             break;

@@ -131,3 +131,9 @@ constexpr int make_square(int file, int rank) { return (12 - rank) * 16 + file +
 constexpr bool playable(int s) {
     return row_of(s) >= 4 && row_of(s) <= 11 && column_of(s) >= 4 && column_of(s) <= 11;
 }
+// The 64-square order a8 = 0 .. h1 = 63 of a playable square, and back
+// (square_index and square_list as arithmetic, for tables built at compile
+// time), and the square's bitboard bit (a8 is bit 63, h1 bit 0).
+constexpr int indexof(int s) { return (row_of(s) - 4) * 8 + column_of(s) - 4; }
+constexpr int squareat(int q) { return (4 + q / 8) * 16 + 4 + q % 8; }
+constexpr Bitboard squarebit(int s) { return Bitboard(1) << (63 - indexof(s)); }
