@@ -1,16 +1,18 @@
 // Constant and start-up-computed tables of the board mechanics.
 //
 // Bitboards: the square at position i of square_list (a8, b8, ..., h1) owns
-// bit 63 - i, so a8 is bit 63, h8 bit 56, a1 bit 7 and h1 bit 0.  Tables of
-// bitboards are indexed by Square (0..255); off-board entries are 0.
+// bit 63 - i, so a8 is bit 63, h8 bit 56, a1 bit 7 and h1 bit 0.  The
+// tables of bitboards that inittables computes are indexed by Square
+// (0..255; off-board entries are 0), the compile-time geometry by
+// square_index.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
 #include "position/castling.h"
-#include "position/steps.h"
 #include "position/position.h"
+#include "position/steps.h"
 
 // ---- Constant tables ----
 extern const uint8_t on_board[256];       // 1 for the 64 playable squares
