@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "board/setup.h"
 #include "eval/cache.h"
 #include "position/fen.h"
 #include "search/clock.h"

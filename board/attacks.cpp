@@ -12,41 +12,11 @@
 int in_check[2][MAX_PLY];
 int check_or_pin_count[MAX_PLY];
 
-namespace {
-
-// For each mailbox square t: the squares a knight, bishop, rook, queen or
-// king could attack t from on an empty board (a8 is bit 63).  No other
-// square passes the delta_attackers test for t, so the piece scans below
-// look only at the pieces standing on these.
-struct ReachTable {
-    Bitboard from[256];
-};
-constexpr ReachTable reachtable() {
-    ReachTable r{};
-    constexpr int lines[8][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    constexpr int jumps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    auto bit = [](int f, int k) { return Bitboard(1) << (k * 8 + 7 - f); };  // k = rank - 1
-    for (int t = 0; t < 256; t++) {
-        const int f = (t & 15) - 4, k = 11 - (t >> 4);
-        if (f < 0 || f > 7 || k < 0 || k > 7) continue;
-        for (const auto& d : lines)
-            for (int g = f + d[0], j = k + d[1]; g >= 0 && g < 8 && j >= 0 && j < 8; g += d[0], j += d[1])
-                r.from[t] |= bit(g, j);
-        for (const auto& d : jumps) {
-            const int g = f + d[0], j = k + d[1];
-            if (g >= 0 && g < 8 && j >= 0 && j < 8) r.from[t] |= bit(g, j);
-        }
-    }
-    return r;
-}
-constexpr ReachTable REACH = reachtable();
-
-}  // namespace
-
 // 1 when a piece of colour c (pawns excluded) attacks target t.
 static inline int pieceattacks(int t, int c, Bitboard occ) {
-    const Bitboard* line_to_t = &between_index[0][square_index[t]];
-    for (Bitboard b = occupied_bb[c] & ~pawn_bb[c] & REACH.from[t]; b; b &= b - 1) {
+    const int ti = square_index[t];
+    const Bitboard* line_to_t = &between_index[0][ti];
+    for (Bitboard b = occupied_bb[c] & ~pawn_bb[c] & REACH.of[ti]; b; b &= b - 1) {
         const int q = 63 - __builtin_ctzll(b);  // the square_index of the piece
         int o = square_list[q];
         int k = attack_kind[board[o].piece];
@@ -57,16 +27,12 @@ static inline int pieceattacks(int t, int c, Bitboard occ) {
     return 0;
 }
 
-// 1 when a pawn of colour c attacks target t.
+// 1 when a pawn of colour c attacks target t: it stands one capture step
+// back from t (an off-board cell holds no pawn).
 static inline int pawnattacks(int t, int c) {
-    if (c == BLACK) {
-        if (file_of(t) != 0 && board[t - 17].piece == BLACK_PAWN) return 1;
-        if (file_of(t) != 7 && board[t - 15].piece == BLACK_PAWN) return 1;
-    } else {
-        if (file_of(t) != 0 && board[t + 15].piece == WHITE_PAWN) return 1;
-        if (file_of(t) != 7 && board[t + 17].piece == WHITE_PAWN) return 1;
-    }
-    return 0;
+    const int code = c == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    const int* steps = PAWN_CAPTURE_STEPS[c];
+    return board[t - steps[1]].piece == code || board[t - steps[0]].piece == code;
 }
 
 // 1 when a piece or pawn of `colour` attacks `square` (whatever stands on it).
@@ -100,9 +66,9 @@ void checkcondition() {
     Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
     const PieceSlot* list = piece_list[xside];
 
-    // Step 1: enemy pieces in slot order (only those on a square that can
+    // Enemy pieces in slot order (only those on a square that can
     // reach the king).  The scan stops at the first checking piece.
-    for (unsigned slots = slotsof(occupied_bb[xside] & ~pawn_bb[xside] & REACH.from[k]); slots;
+    for (unsigned slots = slotsof(occupied_bb[xside] & ~pawn_bb[xside] & REACH.of[square_index[k]]); slots;
          slots &= slots - 1) {
         const int i = __builtin_ctz(slots);
         int o = list[i].square;
@@ -121,13 +87,9 @@ void checkcondition() {
         if (!(blockers & (blockers - 1)) && (blockers & occupied_bb[side])) pins += 1;
     }
 
-    // Step 2: at most one pawn check.
-    if (xside == BLACK) {
-        if (file_of(k) != 0 && board[k - 17].piece == BLACK_PAWN) checks += 1;
-        else if (file_of(k) != 7 && board[k - 15].piece == BLACK_PAWN) checks += 1;
-    } else if (xside == WHITE) {
-        if (file_of(k) != 0 && board[k + 15].piece == WHITE_PAWN) checks += 1;
-        else if (file_of(k) != 7 && board[k + 17].piece == WHITE_PAWN) checks += 1;
+    // Pawn checks, counted as one even when two pawns give check.
+    if (xside == BLACK || xside == WHITE) {
+        if (pawnattacks(k, xside)) checks += 1;
     } else {
         reportfault("Bad color board detect in checkcondition(): %d", xside);
     }

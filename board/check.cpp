@@ -20,10 +20,10 @@ static int fault(const char* what) {
 int positionok() {
     if (side != BLACK && side != WHITE) return fault("side is neither black nor white");
     if (xside != (side ^ 1)) return fault("xside is not side ^ 1");
-    if (castle_rights > 15) return fault("castle_rights out of range");
+    if (castle_rights > CASTLE_ALL) return fault("castle_rights out of range");
     if (ep_square && !playable(ep_square)) return fault("ep_square off the board");
 
-    // Invariant 1: every present slot is registered in its cell.
+    // Every present slot is registered in its cell.
     for (int c = 0; c < 2; c++)
         for (int i = 0; i < 16; i++) {
             const PieceSlot& p = piece_list[c][i];
@@ -35,7 +35,8 @@ int positionok() {
                 return fault("piece list entry and its cell disagree");
         }
 
-    // Invariants 2 and 3, and the cells recomputed into sets and sums.
+    // Every cell: off-board cells untouched, empty cells bare, occupied
+    // cells in their piece list; recomputed on the way into sets and sums.
     Bitboard occ[2] = {0, 0}, pawns[2] = {0, 0};
     int mat[2] = {0, 0};
     int count[2][8] = {};
@@ -65,7 +66,7 @@ int positionok() {
         count[c][cell.piece] += 1;
     }
 
-    // Invariant 4.
+    // The bitboards, sums and counts agree with the cells.
     for (int c = 0; c < 2; c++) {
         if (occupied_bb[c] != occ[c]) return fault("occupied_bb disagrees with the board");
         if (pawn_bb[c] != pawns[c]) return fault("pawn_bb disagrees with the board");
@@ -74,7 +75,7 @@ int positionok() {
             if (piece_count[c][p] != count[c][p]) return fault("piece_count disagrees with the board");
     }
 
-    // Invariant 5.
+    // The key agrees with one computed from scratch.
     uint64_t kept = hash_key;
     computekey();
     uint64_t fresh = hash_key;

@@ -30,18 +30,6 @@ namespace {
 
 constexpr BoardCell EMPTY_CELL = {NO_PIECE, NO_SLOT, EMPTY_COLOUR};
 
-// The rook's squares of a castling move, by the king's to-square (the rook
-// lands on the square the king crosses).  Returns 0 for any other to-square.
-inline int castlingrook(int to, int& rook_from, int& rook_to) {
-    switch (to) {
-    case SQ_G1: rook_from = SQ_H1; rook_to = SQ_F1; return 1;
-    case SQ_C1: rook_from = SQ_A1; rook_to = SQ_D1; return 1;
-    case SQ_G8: rook_from = SQ_H8; rook_to = SQ_F8; return 1;
-    case SQ_C8: rook_from = SQ_A8; rook_to = SQ_D8; return 1;
-    default: return 0;
-    }
-}
-
 // Writes a whole cell with two stores.
 inline void setcell(size_t s, unsigned piece, unsigned slot, unsigned colour) {
     const uint16_t low = (uint16_t)((piece & 0xFF) | (slot << 8));
@@ -54,6 +42,40 @@ inline void shiftpiece(int c, int from, int to) {
     board[to] = board[from];
     piece_list[c][board[to].slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
+}
+
+// The first part of the undo record, written before the board changes:
+// the key, castled and the mover's occupancy.
+template <int US>
+inline void openrecord(UndoRecord& r) {
+    r.key = hash_key;
+    r.castled = castled;
+    r.occupied[US] = occupied_bb[US];
+}
+
+// The rest of the undo record, written before the counters, rights, sums
+// and pawns change: the move, the mover, and the fields every move may
+// change.
+inline void closerecord(UndoRecord& r, Move m, unsigned moving) {
+    r.move = m;
+    r.moving_piece = (int8_t)moving;
+    r.castle_rights = castle_rights;
+    r.ep_square = ep_square;
+    r.fifty = fifty_count;
+    std::memcpy(r.material, material, sizeof r.material);
+    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
+}
+
+// The castling rights a move from position fi to ti keeps, with their key
+// change folded into `key` (rights and key change only when a right goes).
+inline void updaterights(uint64_t& key, size_t fi, size_t ti) {
+    const unsigned rights = castle_rights;
+    if (!rights) return;
+    const unsigned kept = rightskept(rights, fi, ti);
+    if (kept != rights) {
+        key ^= rightskey(rights, kept);
+        castle_rights = (uint8_t)kept;
+    }
 }
 
 #ifdef TARVO_CHECKS
@@ -75,32 +97,16 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
     constexpr size_t us = US, them = US ^ 1;
 
-    // The rest of the undo record.
-    r.move = m;
-    r.moving_piece = (int8_t)moving;
-    const unsigned rights = castle_rights, old_ep = ep_square;
-    r.castle_rights = (uint8_t)rights;
-    r.ep_square = (uint8_t)old_ep;
-    r.fifty = fifty_count;
-    std::memcpy(r.material, material, sizeof r.material);
-    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
-
-    // Castling rights kept by both squares (their key changes only when the
-    // rights do).
+    closerecord(r, m, moving);
+    const unsigned old_ep = ep_square;
     const size_t from_index = square_index[from], to_index = square_index[to];
     uint64_t key = hash_key;
-    if (rights) {
-        const unsigned kept = rights & castle_mask[to_index] & castle_mask[from_index];
-        if (kept != rights) {
-            key ^= zobrist_castle[rights] ^ zobrist_castle[kept];
-            castle_rights = (uint8_t)kept;
-        }
-    }
+    updaterights(key, from_index, to_index);
 
     // Counters and pawns: a capture or pawn move restarts the fifty-move
     // count, a double push leaves an en passant square.
     fifty_count = (flags & FLAG_IRREVERSIBLE) ? 0 : fifty_count + 1;
-    const unsigned new_ep = (flags & FLAG_DOUBLE) ? (unsigned)(us == WHITE ? to + 16 : to - 16) : 0;
+    const unsigned new_ep = epafter(US, flags, to);
     ep_square = (uint8_t)new_ep;
     if (flags & FLAG_PAWN) {
         Bitboard pawns = pawn_bb[us] ^ square_bit[from];
@@ -127,8 +133,8 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
 
     // Key: the en passant key (old out, new in; the key of "none" stays),
     // the mover (or promoted piece) from `from` to `to`, and the side.
-    if (old_ep != new_ep) key ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
-    hash_key = key ^ zobrist_piece[us][moving][from_index] ^ zobrist_piece[us][piece][to_index] ^ zobrist_side;
+    if (old_ep != new_ep) key ^= epkey(old_ep, new_ep);
+    hash_key = key ^ piecestepkey(US, moving, piece, from_index, to_index);
 
     ply += 1;
     history_len += 1;
@@ -176,22 +182,18 @@ template <int US>
     const int from = move_from(m), to = move_to(m);
     const int us = side, them = xside;
     if (in_check[us][ply]) return 0;
-    int rook_from, rook_to;
-    if (!castlingrook(to, rook_from, rook_to)) {
+    const CastlingFacts* c = castlingto(to);
+    if (!c) {
         reportfault("Bad castle request.\n");
         return 0;
     }
-    if (to == SQ_C1 || to == SQ_C8) {
-        if (attacked(to, them) || attacked(rook_to, them)) return 0;
-    } else if (attacked(rook_to, them) || attacked(to, them)) {
-        return 0;
-    }
+    const int rook_from = c->rook_from, rook_to = c->rook_to;
+    if (attacked(c->safe[0], them) || attacked(c->safe[1], them)) return 0;
 
     UndoRecord& r = undo_stack[history_len];
-    r.key = hash_key;
-    r.castled = castled;
-    r.occupied[us] = occupied_bb[us];
-    castled |= to == SQ_G1 ? 1 : to == SQ_C1 ? 2 : to == SQ_G8 ? 4 : 8;
+    if (us == WHITE) openrecord<WHITE>(r);
+    else openrecord<BLACK>(r);
+    castled |= c->right;
 
     const BoardCell rook = board[rook_from];
     hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
@@ -231,9 +233,7 @@ template <int US>
     // Start the undo record.
     constexpr size_t us = US, them = US ^ 1;
     UndoRecord& r = undo_stack[history_len];
-    r.key = hash_key;
-    r.castled = castled;
-    r.occupied[us] = occupied_bb[us];
+    openrecord<US>(r);
 
     const unsigned moving = (unsigned)board[from].piece;
     const unsigned slot = board[from].slot;
@@ -292,8 +292,7 @@ template <int US>
     }
 
     if (flags & FLAG_CASTLING) {
-        int rook_from, rook_to;
-        if (castlingrook((int)to, rook_from, rook_to)) shiftpiece((int)us, rook_to, rook_from);
+        if (const CastlingFacts* c = castlingto((int)to)) shiftpiece((int)us, c->rook_to, c->rook_from);
         else reportfault("Bad castle request.\n");
     }
 #ifdef TARVO_CHECKS
@@ -311,39 +310,23 @@ template <int US>
 
     // The undo record.
     UndoRecord& r = undo_stack[history_len];
-    const uint64_t key = hash_key;
-    const Bitboard occ = occupied_bb[US];
-    const unsigned rights = castle_rights, old_ep = ep_square;
-    const int fifty = fifty_count;
-    r.key = key;
-    r.occupied[US] = occ;
-    r.move = m;
-    r.castle_rights = (uint8_t)rights;
-    r.castled = castled;
-    r.ep_square = (uint8_t)old_ep;
-    r.fifty = fifty;
-    std::memcpy(r.material, material, sizeof r.material);
-    std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
-
-    // The piece moves (a promotion puts the new piece on `to`).
-    occupied_bb[US] = occ ^ square_bit[from] ^ square_bit[to];
     const BoardCell cell = board[from];
     const unsigned moving = (unsigned)cell.piece, piece = m >> 24;
-    r.moving_piece = cell.piece;
+    const unsigned old_ep = ep_square;
+    const int fifty = fifty_count;
+    openrecord<US>(r);
+    closerecord(r, m, moving);
+
+    // The piece moves (a promotion puts the new piece on `to`).
+    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
     setcell(to, piece, cell.slot, (unsigned)US);
     piece_list[US][cell.slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
 
     // Key of the piece and the side; rights lost by leaving a rook square.
     const size_t from_index = square_index[from], to_index = square_index[to];
-    uint64_t k = key ^ zobrist_piece[US][moving][from_index] ^ zobrist_piece[US][piece][to_index] ^ zobrist_side;
-    if (rights) {
-        const unsigned kept = rights & castle_mask[to_index] & castle_mask[from_index];
-        if (kept != rights) {
-            k ^= zobrist_castle[rights] ^ zobrist_castle[kept];
-            castle_rights = (uint8_t)kept;
-        }
-    }
+    uint64_t k = hash_key ^ piecestepkey(US, moving, piece, from_index, to_index);
+    updaterights(k, from_index, to_index);
 
     // A pawn move restarts the fifty-move count and may leave an en
     // passant square; a piece move counts one more.
@@ -351,7 +334,7 @@ template <int US>
     if (flags & FLAG_PAWN) {
         fifty_count = 0;
         Bitboard pawns = pawn_bb[US] ^ square_bit[from];
-        if (flags & FLAG_DOUBLE) new_ep = (unsigned)(US == WHITE ? to + 16 : to - 16);
+        new_ep = epafter(US, flags, to);
         if (flags & FLAG_PROMOTION) {
             material[US] += piece_value[piece] - piece_value[moving];
             piece_count[US][moving] -= 1;
@@ -364,7 +347,7 @@ template <int US>
         fifty_count = fifty + 1;
     }
     if (old_ep != new_ep) {
-        k ^= zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
+        k ^= epkey(old_ep, new_ep);
         ep_square = (uint8_t)new_ep;
     }
 
@@ -507,7 +490,7 @@ inline int pawnmoveok(Move m, int from, int to, int flags, int up, int code, int
 int validmove(Move m) {
     const int from = move_from(m), to = move_to(m), flags = move_flags(m);
 
-    // Step 1: an own piece on `from`, no king on `to`.
+    // An own piece on `from`, no king on `to`.
     if (board[from].colour != side) return 0;
     if (board[to].piece == KING) return 0;
     const int code = board[from].piece;
@@ -533,17 +516,11 @@ int validmove(Move m) {
             }
             return (delta_attackers[to - from] & KIND_KING) != 0;
         }
-        // Castling: only the four fixed words, with the right and the
+        // Castling: only the fixed words of side, with the right and the
         // squares between king and rook empty.
-        if (side == WHITE) {
-            if (m == MOVE_E1G1) return (castle_rights & 1) && emptycell(SQ_F1) && emptycell(SQ_G1);
-            if (m == MOVE_E1C1)
-                return (castle_rights & 2) && emptycell(SQ_B1) && emptycell(SQ_C1) && emptycell(SQ_D1);
-        } else {
-            if (m == MOVE_E8G8) return (castle_rights & 4) && emptycell(SQ_F8) && emptycell(SQ_G8);
-            if (m == MOVE_E8C8)
-                return (castle_rights & 8) && emptycell(SQ_B8) && emptycell(SQ_C8) && emptycell(SQ_D8);
-        }
+        for (const CastlingFacts& c : CASTLING[side])
+            if (m == c.move)
+                return (castle_rights & c.right) && !((occupied_bb[BLACK] | occupied_bb[WHITE]) & c.empty);
         return 0;
     default: {
         // Knight, bishop, rook, queen: a quiet move or a capture only.

@@ -1,6 +1,11 @@
 // Making and unmaking moves, and validating foreign move words.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+#include "board/tables.h"
+#include "board/zobrist.h"
 #include "position/position.h"
 
 struct UndoRecord {
@@ -19,6 +24,57 @@ struct UndoRecord {
     int fifty;
     int material[2];
 };
+
+// ---- The key update, shared by makemove and childkey ----
+
+// Key change of a move's own piece and of the side to move: `moving`
+// leaves position fi, `piece` (the mover or the promoted piece) arrives on
+// position ti.
+inline uint64_t piecestepkey(int us, unsigned moving, unsigned piece, size_t fi, size_t ti) {
+    return zobrist_piece[us][moving][fi] ^ zobrist_piece[us][piece][ti] ^ zobrist_side;
+}
+
+// The castling rights of `rights` that a move from position fi to ti keeps.
+inline unsigned rightskept(unsigned rights, size_t fi, size_t ti) {
+    return rights & castle_mask[ti] & castle_mask[fi];
+}
+
+// Key change of the castling rights going from `rights` to `kept`.
+inline uint64_t rightskey(unsigned rights, unsigned kept) { return zobrist_castle[rights] ^ zobrist_castle[kept]; }
+
+// The en passant square after a move of colour `us` to `to`: the square a
+// double push skips, else 0.
+inline unsigned epafter(int us, unsigned flags, size_t to) {
+    return (flags & FLAG_DOUBLE) ? (unsigned)(us == WHITE ? to + 16 : to - 16) : 0;
+}
+
+// Key change of the en passant square (old out, new in; the key of "none"
+// is that of index 0, so equal squares change nothing).
+inline uint64_t epkey(unsigned old_ep, unsigned new_ep) {
+    return zobrist_ep[square_index[old_ep]] ^ zobrist_ep[square_index[new_ep]];
+}
+
+// Key of the position after move m of side, worked out without making the
+// move, the way makemove updates it (castling leaves out the rook).  Only a
+// hint for the search's prefetches: a key it does not foresee costs a
+// wasted load.
+inline uint64_t childkey(Move m) {
+    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
+    const int us = side, them = xside;
+    const size_t fi = square_index[from], ti = square_index[to];
+    uint64_t k = hash_key ^ piecestepkey(us, board[from].piece & 7, move_piece(m) & 7, fi, ti);
+    if (flags & FLAG_CAPTURE) {
+        int cap = to;
+        if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
+        k ^= zobrist_piece[them][board[cap].piece & 7][square_index[cap]];
+    }
+    const unsigned rights = castle_rights;
+    const unsigned kept = rightskept(rights, fi, ti);
+    if (kept != rights) k ^= rightskey(rights, kept);
+    const unsigned new_ep = epafter(us, (unsigned)flags, (size_t)to);
+    if (ep_square != new_ep) k ^= epkey(ep_square, new_ep);
+    return k;
+}
 
 // The game's moves plus the current search line.  Game moves are refused
 // beyond GAME_HISTORY_LIMIT so that a search line always fits above them.

@@ -21,13 +21,9 @@ namespace {
 constexpr int PAWN_ORDER_VALUE = 100;
 constexpr int KING_ORDER_VALUE = 1500;
 
-constexpr int knight_steps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-constexpr int king_steps[8] = {-16, 16, 1, -1, -15, -17, 17, 15};
-// Queen directions; the bishop uses the first four, the rook the last four.
-constexpr int slider_steps[8] = {-15, -17, 17, 15, -16, 1, 16, -1};
-// The ray slots of the same directions, for gencaptures.
-constexpr int slider_slots[8] = {RAY_NORTHEAST, RAY_NORTHWEST, RAY_SOUTHEAST, RAY_SOUTHWEST,
-                                 RAY_NORTH,     RAY_EAST,      RAY_SOUTH,     RAY_WEST};
+// The steps of the pieces are the board's (KNIGHT_STEPS, KING_STEPS,
+// SLIDER_STEPS, PAWN_CAPTURE_STEPS); the bishop walks the first four slider
+// directions, the rook the last four, the queen all eight.
 
 // Writes one entry with its ordering score and advances the list end.
 inline void add(MoveEntry*& out, int from, int to, int flags, int piece, int score) {
@@ -91,11 +87,11 @@ inline void genleaper(MoveEntry*& out, int q, const int* steps, int code, int qu
     }
 }
 
-// Bishop, rook or queen on q along directions first..last-1 of slider_steps.
+// Bishop, rook or queen on q along directions first..last-1 of SLIDER_STEPS.
 inline void genslider(MoveEntry*& out, int q, int code, int first, int last, int them) {
     int own_value = piece_value[code];
     for (int d = first; d < last; d++) {
-        int step = slider_steps[d];
+        int step = SLIDER_STEPS.of[d];
         int t = q + step;
         while (board[t].colour == EMPTY_COLOUR) {
             add(out, q, t, 0, code, -1);
@@ -110,8 +106,8 @@ inline void genslidercaptures(MoveEntry*& out, int q, int code, int first, int l
     int own_value = piece_value[code];
     Bitboard enemies = occupied_bb[them];
     for (int d = first; d < last; d++) {
-        if (!(ray[q][slider_slots[d]] & enemies)) continue;
-        int step = slider_steps[d];
+        if (!(ray[q][SLIDER_SLOTS[d]] & enemies)) continue;
+        int step = SLIDER_STEPS.of[d];
         int t = q + step;
         while (board[t].colour == EMPTY_COLOUR) t += step;
         if (board[t].colour == them) add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
@@ -119,17 +115,32 @@ inline void genslidercaptures(MoveEntry*& out, int q, int code, int first, int l
 }
 
 // En passant captures onto ep_square by a pawn on the cell e + 17, then
-// e + 15 (White), or e - 15, then e - 17 (Black).
+// e + 15 (White), or e - 15, then e - 17 (Black): the pawn that captures
+// towards the a-file first.
 inline void genenpassant(MoveEntry*& out) {
     int e = ep_square;
     if (!e) return;
     const int flags = FLAG_PAWN | FLAG_CAPTURE | FLAG_EP;
-    if (side == WHITE) {
-        if (board[e + 17].piece == WHITE_PAWN) add(out, e + 17, e, flags, WHITE_PAWN, 1);
-        if (board[e + 15].piece == WHITE_PAWN) add(out, e + 15, e, flags, WHITE_PAWN, 1);
-    } else {
-        if (board[e - 15].piece == BLACK_PAWN) add(out, e - 15, e, flags, BLACK_PAWN, 1);
-        if (board[e - 17].piece == BLACK_PAWN) add(out, e - 17, e, flags, BLACK_PAWN, 1);
+    const int code = side == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    const int* steps = PAWN_CAPTURE_STEPS[side];
+    for (int k : {1, 0})
+        if (board[e - steps[k]].piece == code) add(out, e - steps[k], e, flags, code, 1);
+}
+
+// The castlings of colour US whose right is kept and whose squares between
+// king and rook are empty, king-side first.
+template <int US>
+inline void gencastling(MoveEntry*& out) {
+    constexpr const CastlingFacts* facts = CASTLING[US];
+    const unsigned rights = castle_rights;
+    if (!(rights & (facts[0].right | facts[1].right))) return;
+    const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+    for (int wing = 0; wing < 2; wing++) {
+        if ((rights & facts[wing].right) && !(occ & facts[wing].empty)) {
+            out->move = facts[wing].move;
+            out->score = -1;
+            ++out;
+        }
     }
 }
 
@@ -157,7 +168,7 @@ void generate() {
     const int them = xside;
     const PieceSlot* list = piece_list[side];
 
-    // Step 1: the pieces in slot order (king first).  For captures only the
+    // The pieces in slot order (king first).  For captures only the
     // pawns that have something to take or stand on the last rank but one
     // are visited; the square sets are those of the pieces present.
     unsigned slots = 0xFFFF;
@@ -170,13 +181,15 @@ void generate() {
         case NO_PIECE:
             break;
         case WHITE_PAWN:
-            genpawn<all>(out, q, WHITE_PAWN, -16, -15, -17, rank_of(q) == 7, rank_of(q) == 2, them);
+            genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
+                         rank_of(q) == 7, rank_of(q) == 2, them);
             break;
         case BLACK_PAWN:
-            genpawn<all>(out, q, BLACK_PAWN, 16, 17, 15, rank_of(q) == 2, rank_of(q) == 7, them);
+            genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
+                         rank_of(q) == 2, rank_of(q) == 7, them);
             break;
         case KNIGHT:
-            genleaper<all>(out, q, knight_steps, KNIGHT, 0, piece_value[KNIGHT], them);
+            genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them);
             break;
         case BISHOP:
             if (all) genslider(out, q, BISHOP, 0, 4, them);
@@ -191,7 +204,7 @@ void generate() {
             else genslidercaptures(out, q, QUEEN, 0, 8, them);
             break;
         case KING:
-            genleaper<all>(out, q, king_steps, KING, FLAG_KING, KING_ORDER_VALUE, them);
+            genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them);
             break;
         default:
             reportfault("Bad piece name.\n");
@@ -199,37 +212,14 @@ void generate() {
         }
     }
 
-    // Step 2: castling; only the rights and the empty squares are tested
-    // here, makemove tests the attacks.
+    // Castling: only the rights and the empty squares are tested here,
+    // makemove tests the attacks.
     if (all) {
-        if (side == WHITE) {
-            if ((castle_rights & 1) && board[SQ_F1].piece == NO_PIECE && board[SQ_G1].piece == NO_PIECE) {
-                out->move = MOVE_E1G1;
-                out->score = -1;
-                ++out;
-            }
-            if ((castle_rights & 2) && board[SQ_B1].piece == NO_PIECE && board[SQ_C1].piece == NO_PIECE &&
-                board[SQ_D1].piece == NO_PIECE) {
-                out->move = MOVE_E1C1;
-                out->score = -1;
-                ++out;
-            }
-        } else {
-            if ((castle_rights & 4) && board[SQ_F8].piece == NO_PIECE && board[SQ_G8].piece == NO_PIECE) {
-                out->move = MOVE_E8G8;
-                out->score = -1;
-                ++out;
-            }
-            if ((castle_rights & 8) && board[SQ_B8].piece == NO_PIECE && board[SQ_C8].piece == NO_PIECE &&
-                board[SQ_D8].piece == NO_PIECE) {
-                out->move = MOVE_E8C8;
-                out->score = -1;
-                ++out;
-            }
-        }
+        if (side == WHITE) gencastling<WHITE>(out);
+        else gencastling<BLACK>(out);
     }
 
-    // Step 3: en passant.
+    // En passant last.
     genenpassant(out);
 
     move_end[ply] = int(out - move_stack);

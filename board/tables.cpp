@@ -63,20 +63,6 @@ const uint8_t square_index[256] = {
 // Piece code -> its bit in delta_attackers (the pawn bits never match).
 const uint8_t attack_kind[8] = {0, 0x01, 0x02, KIND_KNIGHT, KIND_BISHOP, KIND_ROOK, KIND_QUEEN, KIND_KING};
 
-// Castling rights kept when a move starts or ends on a square
-// (1 K, 2 Q, 4 k, 8 q): the corners drop their rook's right, the king
-// squares both rights of their colour.
-const uint8_t castle_mask[64] = {
-     7, 15, 15, 15,  3, 15, 15, 11,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    15, 15, 15, 15, 15, 15, 15, 15,
-    13, 15, 15, 15, 12, 15, 15, 14,
-};
-
 const int victim_bonus[8] = {0, 1, 1, 3, 3, 5, 9, 0};
 
 // Piece kinds that attack along d = target - origin when the line is open.
@@ -120,30 +106,6 @@ const int8_t delta_step_table[239] = {
      15,   0,   0,   0,   0,   0,   0,  16,   0,   0,   0,   0,   0,   0,  17,
 };
 
-// Squares a knight reaches from each square of an empty board.
-const int knight_reach[64] = {
-    2, 3, 4, 4, 4, 4, 3, 2,
-    3, 4, 6, 6, 6, 6, 4, 3,
-    4, 6, 8, 8, 8, 8, 6, 4,
-    4, 6, 8, 8, 8, 8, 6, 4,
-    4, 6, 8, 8, 8, 8, 6, 4,
-    4, 6, 8, 8, 8, 8, 6, 4,
-    3, 4, 6, 6, 6, 6, 4, 3,
-    2, 3, 4, 4, 4, 4, 3, 2,
-};
-
-// Squares a bishop reaches from each square of an empty board.
-const int bishop_reach[64] = {
-    7, 7,  7,  7,  7,  7, 7, 7,
-    7, 9,  9,  9,  9,  9, 9, 7,
-    7, 9, 11, 11, 11, 11, 9, 7,
-    7, 9, 11, 13, 13, 11, 9, 7,
-    7, 9, 11, 13, 13, 11, 9, 7,
-    7, 9, 11, 11, 11, 11, 9, 7,
-    7, 9,  9,  9,  9,  9, 9, 7,
-    7, 7,  7,  7,  7,  7, 7, 7,
-};
-
 // ---- Computed by inittables ----
 uint8_t popcount8[256];
 int knight_mobility_limit[64];
@@ -157,9 +119,6 @@ Bitboard passed_mask[2][256];
 Bitboard file_mask[256];
 Bitboard rank_mask[256];
 Bitboard pawn_attack_span[2][256];
-
-// Step of each ray slot (see RAY_NORTH ... RAY_SOUTHWEST).
-static const int ray_step[8] = {-16, 16, 1, -1, -15, -17, 17, 15};
 
 // Exact ceiling of percent * reach / 100 in integer arithmetic, for any sign.
 static int ceilpercent(int percent, int reach) {
@@ -202,7 +161,7 @@ void inittables() {
     for (int i = 0; i < 64; i++) {
         int q = square_list[i];
         for (int k = 0; k < 8; k++)
-            for (int x = q + ray_step[k]; x >= 0 && x < 256 && on_board[x]; x += ray_step[k])
+            for (int x = q + RAY_STEPS[k]; x >= 0 && x < 256 && on_board[x]; x += RAY_STEPS[k])
                 ray[q][k] |= square_bit[x];
     }
 

@@ -33,49 +33,13 @@ namespace {
 unsigned piece_slots[2];
 }  // namespace
 
-// 1 light, 0 dark, by square_index.
-const uint8_t square_colour[64] = {
-    1, 0, 1, 0, 1, 0, 1, 0,  // 8
-    0, 1, 0, 1, 0, 1, 0, 1,  // 7
-    1, 0, 1, 0, 1, 0, 1, 0,  // 6
-    0, 1, 0, 1, 0, 1, 0, 1,  // 5
-    1, 0, 1, 0, 1, 0, 1, 0,  // 4
-    0, 1, 0, 1, 0, 1, 0, 1,  // 3
-    1, 0, 1, 0, 1, 0, 1, 0,  // 2
-    0, 1, 0, 1, 0, 1, 0, 1,  // 1
-//  a  b  c  d  e  f  g  h
-};
-
 namespace {
-
-// Squares a knight or king reaches from each square, as bitboards by
-// square_index (index q owns bit 63 - q), built at compile time.
-struct StepTable {
-    Bitboard to[64];
-};
-constexpr StepTable steptable(const int (&df)[8], const int (&dr)[8]) {
-    StepTable t{};
-    for (int q = 0; q < 64; q++) {
-        for (int k = 0; k < 8; k++) {
-            int f = q % 8 + df[k], r = q / 8 + dr[k];
-            if (f >= 0 && f < 8 && r >= 0 && r < 8) t.to[q] |= Bitboard(1) << (63 - (r * 8 + f));
-        }
-    }
-    return t;
-}
-constexpr int KNIGHT_DF[8] = {1, 2, 2, 1, -1, -2, -2, -1}, KNIGHT_DR[8] = {2, 1, -1, -2, -2, -1, 1, 2};
-constexpr int KING_DF[8] = {1, 1, 1, 0, -1, -1, -1, 0}, KING_DR[8] = {1, 0, -1, -1, -1, 0, 1, 1};
-constexpr StepTable KNIGHT_TARGETS = steptable(KNIGHT_DF, KNIGHT_DR);
-constexpr StepTable KING_TARGETS = steptable(KING_DF, KING_DR);
 
 // Centre control counts the attacks on c3..f6, weighted for White as below,
 // and for Black the same with the ranks mirrored (rank 3 weighs 2 ...).
 // An attack set's weighted count is read off three masks, one per bit of
 // the weight: (weights 1 and 3), (2 and 3), (4).
-struct CentreWeights {
-    int8_t weight[64];  // by square_index, a8 first
-};
-constexpr CentreWeights WHITE_CENTRE = {{
+constexpr int8_t WHITE_CENTRE[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 8
     0, 0, 0, 0, 0, 0, 0, 0,  // 7
     0, 0, 2, 2, 2, 2, 0, 0,  // 6
@@ -85,138 +49,20 @@ constexpr CentreWeights WHITE_CENTRE = {{
     0, 0, 0, 0, 0, 0, 0, 0,  // 2
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 //  a  b  c  d  e  f  g  h
-}};
-
-// The squares (index q owns bit 63 - q) whose weight has bit `k` set, for
-// White, or for Black with the ranks mirrored.
-constexpr Bitboard weightbit(int colour, int k) {
-    Bitboard b = 0;
-    for (int q = 0; q < 64; q++) {
-        const int r = colour == WHITE ? q : (7 - q / 8) * 8 + q % 8;
-        if (WHITE_CENTRE.weight[r] & (1 << k)) b |= Bitboard(1) << (63 - q);
-    }
-    return b;
-}
-constexpr Bitboard CENTRE_BITS[2][3] = {
-    {weightbit(BLACK, 0), weightbit(BLACK, 1), weightbit(BLACK, 2)},
-    {weightbit(WHITE, 0), weightbit(WHITE, 1), weightbit(WHITE, 2)},
 };
+constexpr ByColour<Bitboard, 3> CENTRE_BITS = weightmasks(mirroredsquares(WHITE_CENTRE));
 
 // Weighted count of the centre squares in the attack set `a` of `colour`.
-inline int centreweight(int colour, Bitboard a) {
-    const Bitboard* m = CENTRE_BITS[colour];
-    return popcount64(a & m[0]) + 2 * popcount64(a & m[1]) + 4 * popcount64(a & m[2]);
-}
+inline int centreweight(int colour, Bitboard a) { return weightsum(CENTRE_BITS[colour], a); }
 
-// Light squares as a bitboard (a8, bit 63, is light).
-constexpr Bitboard LIGHT_SQUARES = 0xAA55AA55AA55AA55ull;
-
-// Slider attacks by hyperbola quintessence.  For a line holding at most
-// one square per rank (a file or a diagonal), o ^ (o - 2s) marks the
-// squares from the slider s up to the first blocker towards higher bits;
-// a byte swap mirrors the ranks, which reverses the order of such a line,
-// so the same subtraction on the swapped board gives the other way.
-// Ranks go through a table indexed by the six inner squares of the rank.
-// Either colour blocks, the first blocker is attacked, no x-rays.
-
-// A bitboard with its ranks mirrored (rank 8 <-> rank 1); usable at
-// compile time.
-constexpr Bitboard flipranks(Bitboard b) {
-    Bitboard r = 0;
-    for (int k = 0; k < 8; k++) r |= ((b >> (8 * k)) & 0xFF) << (8 * (7 - k));
-    return r;
-}
-
-// Per bit number: the slider's own bit and its three lines through it
-// (the square itself left out), each also with the ranks mirrored.  One
-// 64-byte entry per square.
-struct SquareLines {
-    Bitboard bit, bit_flipped;
-    Bitboard file, file_flipped;
-    Bitboard diagonal, diagonal_flipped;      // a1-h8 direction
-    Bitboard antidiagonal, antidiagonal_flipped;  // a8-h1 direction
-};
-struct LineTable {
-    SquareLines at[64];
-};
-constexpr LineTable linetable() {
-    // File and rank steps of the three lines (one way; both ways walked).
-    constexpr int df[3] = {0, 1, -1}, dr[3] = {1, 1, 1};
-    LineTable t{};
-    for (int bit = 0; bit < 64; bit++) {
-        Bitboard line[3] = {0, 0, 0};
-        for (int k = 0; k < 3; k++) {
-            for (int way : {1, -1}) {
-                int f = 7 - bit % 8 + way * df[k], r = bit / 8 + way * dr[k];  // file 0 = a, rank 0 = rank 1
-                for (; f >= 0 && f < 8 && r >= 0 && r < 8; f += way * df[k], r += way * dr[k])
-                    line[k] |= Bitboard(1) << (r * 8 + 7 - f);
-            }
-        }
-        SquareLines& e = t.at[bit];
-        e.bit = Bitboard(1) << bit;
-        e.bit_flipped = flipranks(e.bit);
-        e.file = line[0];
-        e.file_flipped = flipranks(line[0]);
-        e.diagonal = line[1];
-        e.diagonal_flipped = flipranks(line[1]);
-        e.antidiagonal = line[2];
-        e.antidiagonal_flipped = flipranks(line[2]);
-    }
-    return t;
-}
-alignas(64) constexpr LineTable LINES = linetable();
-
-// Rank attacks: the squares of its rank (as a byte, bit 0 the h-file) a
-// slider on byte position p reaches, by the occupancy of the six inner
-// squares (byte bits 1..6; the edge squares never block anything beyond).
-struct RankTable {
-    uint8_t to[8][64];
-};
-constexpr RankTable ranktable() {
-    RankTable t{};
-    for (int p = 0; p < 8; p++) {
-        for (int inner = 0; inner < 64; inner++) {
-            const int occ = inner << 1;
-            int a = 0;
-            for (int x = p + 1; x < 8; x++) {
-                a |= 1 << x;
-                if (occ & (1 << x)) break;
-            }
-            for (int x = p - 1; x >= 0; x--) {
-                a |= 1 << x;
-                if (occ & (1 << x)) break;
-            }
-            t.to[p][inner] = uint8_t(a);
-        }
-    }
-    return t;
-}
-constexpr RankTable RANK_ATTACKS = ranktable();
-
-// Squares a slider reaches along one line `mask` (without its own square
-// `bit`) through `occ`; `flipped` values have the ranks mirrored.
-inline Bitboard lineattacks(Bitboard occ, Bitboard occ_flipped, Bitboard bit, Bitboard bit_flipped,
-                            Bitboard mask, Bitboard mask_flipped) {
-    const Bitboard up = (occ & mask) - bit;
-    const Bitboard down = (occ_flipped & mask_flipped) - bit_flipped;
-    return (up ^ __builtin_bswap64(down)) & mask;
-}
-
-// Diagonal moves of a slider on bit `from`; occ_flipped is occ with the
-// ranks mirrored.
-inline Bitboard diagonalattacks(int from, Bitboard occ, Bitboard occ_flipped) {
-    const SquareLines& e = LINES.at[from];
-    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.diagonal, e.diagonal_flipped) |
-           lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.antidiagonal, e.antidiagonal_flipped);
-}
-
-// File and rank moves of a slider on bit `from`.
-inline Bitboard straightattacks(int from, Bitboard occ, Bitboard occ_flipped) {
-    const SquareLines& e = LINES.at[from];
-    const int shift = from & 56;
-    const Bitboard rank = Bitboard(RANK_ATTACKS.to[from & 7][(occ >> (shift + 1)) & 63]) << shift;
-    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.file, e.file_flipped) | rank;
-}
+// Light squares as a bitboard (a8, bit 63, is light), from square_colour.
+constexpr Bitboard LIGHT_SQUARES = [] {
+    Bitboard b = 0;
+    for (int q = 0; q < 64; q++)
+        if (square_colour[q]) b |= Bitboard(1) << (63 - q);
+    return b;
+}();
+static_assert(LIGHT_SQUARES == 0xAA55AA55AA55AA55ull);
 
 // Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
 // occupied squares.  Impossible codes are reported and attack nothing.
@@ -225,15 +71,15 @@ inline Bitboard straightattacks(int from, Bitboard occ, Bitboard occ_flipped) {
 inline Bitboard pieceattacks(int colour, int s, int from, int code, Bitboard occ, Bitboard occ_flipped) {
     const int q = 63 - from;
     switch (code) {
-    case WHITE_PAWN: return (square_bit[s - 15] | square_bit[s - 17]) & occ;
-    case BLACK_PAWN: return (square_bit[s + 17] | square_bit[s + 15]) & occ;
-    case KNIGHT: return KNIGHT_TARGETS.to[q];
+    case WHITE_PAWN:
+    case BLACK_PAWN: return pawnattacksof(colour, square_bit[s]) & occ;
+    case KNIGHT: return KNIGHT_TARGETS.of[q];
     case BISHOP:
         bishop_colours[colour] |= square_colour[q] ? 1 : 2;
-        return diagonalattacks(from, occ, occ_flipped);
-    case ROOK: return straightattacks(from, occ, occ_flipped);
-    case QUEEN: return diagonalattacks(from, occ, occ_flipped) | straightattacks(from, occ, occ_flipped);
-    case KING: return KING_TARGETS.to[q];
+        return diagonalattacks(q, occ, occ_flipped);
+    case ROOK: return straightattacks(q, occ, occ_flipped);
+    case QUEEN: return diagonalattacks(q, occ, occ_flipped) | straightattacks(q, occ, occ_flipped);
+    case KING: return KING_TARGETS.of[q];
     case NO_PIECE: return 0;
     default: reportfault("Unexpected piece name.\n"); return 0;
     }
@@ -284,27 +130,6 @@ void transpose(const Bitboard att[16], uint16_t* map) {
 #endif
 }
 
-// The squares a pawn on each mailbox square attacks (the two diagonal
-// squares ahead, on the board), by colour, built at compile time.
-struct PawnTable {
-    Bitboard to[2][256];
-};
-constexpr PawnTable pawntable() {
-    PawnTable t{};
-    for (int s = 0; s < 256; s++) {
-        const int row = (s >> 4) - 4, f = (s & 15) - 4;  // row 0 is rank 8
-        if (row < 0 || row > 7 || f < 0 || f > 7) continue;
-        for (int c = 0; c < 2; c++) {
-            const int r = c == WHITE ? row - 1 : row + 1;
-            if (r < 0 || r > 7) continue;
-            for (int g : {f - 1, f + 1})
-                if (g >= 0 && g <= 7) t.to[c][s] |= Bitboard(1) << (63 - (r * 8 + g));
-        }
-    }
-    return t;
-}
-constexpr PawnTable PAWN_TARGETS = pawntable();
-
 // Per colour, filled with the attack sets: the slots whose set
 // slot_attacks holds (the king and the pieces; the pawns' attacks are kept
 // for the whole colour), and the number of pieces attacking each square as
@@ -347,7 +172,7 @@ void attacksets(int colour) {
     Bitboard king = 0, pieces = occupied_bb[colour] & ~pawns;
     const PieceSlot own_king = piece_list[colour][0];
     if (own_king.present) {
-        king = KING_TARGETS.to[square_index[own_king.square]];
+        king = KING_TARGETS.of[square_index[own_king.square]];
         pieces &= ~square_bit[own_king.square];
         att[0] = king;
         slots = 1;
@@ -391,13 +216,12 @@ void evalattacks() {
 // turned into one entry per square.
 void markcolour(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
-    const Bitboard* pawn_targets = PAWN_TARGETS.to[colour];
     const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
     Bitboard* att = slot_attacks[colour];
     for (int i = 0; i < 16; i++) {
         const PieceSlot slot = piece_list[colour][i];
         if (!slot.present) att[i] = 0;
-        else if (board[slot.square].piece == pawn_code) att[i] = pawn_targets[slot.square] & occ;
+        else if (board[slot.square].piece == pawn_code) att[i] = pawnattacksof(colour, square_bit[slot.square]) & occ;
         else if (!(set_slots[colour] & (1u << i))) att[i] = 0;
     }
     transpose(att, attack_map[colour]);
@@ -514,7 +338,7 @@ int attackers(int square, int colour) {
 // Static score for the side to move.  With use_cache (and the cache on) a
 // stored score is returned at once, leaving both threat values at -1.
 int eval(int use_cache) {
-    // 1-2. Threats unknown until computed; answer from the cache if we can.
+    // Threats unknown until computed; answer from the cache if we can.
     threat[BLACK].value = threat[WHITE].value = -1;
     const int cached = use_cache && use_evaluation_cache && eval_cache != nullptr;
     if (cached) {
@@ -522,8 +346,7 @@ int eval(int use_cache) {
         if (probecache(&stored)) return stored;
     }
 
-    // 3-4. Attacks, material and empty threat records.  The
-    // terms ask the per-piece attack sets directly; the per-square map that
+    // Attacks, material and empty threat records.  The terms ask the per-piece attack sets directly; the per-square map that
     // buildattacks makes of them is not needed here.
     evalattacks();
     int score[2] = {material[BLACK], material[WHITE]};
@@ -532,32 +355,32 @@ int eval(int use_cache) {
     // rear_pawn_row: evalpawns writes all eight files of each colour below
     // (the starting rows when the colour has no pawns).
 
-    // 5-7. Tandems, bishop pair, castling and development.
+    // Tandems, bishop pair, castling and development.
     tandems(score);
     bishoppair(score);
     score[WHITE] -= development(WHITE);
     score[BLACK] -= development(BLACK);
 
-    // 8. Pawn structure (fills rear_pawn_row and majority_count).
+    // Pawn structure (fills rear_pawn_row and majority_count).
     majority_count[WHITE] = majority_count[BLACK] = 0;
     score[WHITE] += evalpawns(WHITE);
     score[BLACK] += evalpawns(BLACK);
 
-    // 9. King safety; the side in more danger gets its queens rewarded.
+    // King safety; the side in more danger gets its queens rewarded.
     int dw = kingsafety(piece_list[WHITE][0].square, WHITE);
     int db = kingsafety(piece_list[BLACK][0].square, BLACK);
     score[WHITE] -= dw;
     score[BLACK] -= db;
 
-    // 10-11. Knights, bishops, rooks and queens.
+    // Knights, bishops, rooks and queens.
     score[WHITE] += evalpieces(WHITE, dw > db);
     score[BLACK] += evalpieces(BLACK, dw < db);
 
-    // 12. Pawn majority on the wing away from the castled king.
+    // Pawn majority on the wing away from the castled king.
     if (majority_count[WHITE] > majority_count[BLACK]) score[WHITE] += pawn_majority;
     else if (majority_count[WHITE] < majority_count[BLACK]) score[BLACK] += pawn_majority;
 
-    // 13-14. Centre control, then the result for the side to move.
+    // Centre control, then the result for the side to move.
     centrecontrol(score);
     int result = score[side] - score[xside];
     if (cached) storecache(result);

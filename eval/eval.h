@@ -20,7 +20,18 @@ extern int rear_pawn_row[2][8];          // row of the rearmost pawn per file
 extern int majority_count[2];
 extern int center_sum[2];
 
-extern const uint8_t square_colour[64];  // 1 light, 0 dark, by square_index
+// 1 light, 0 dark, by square_index.
+inline constexpr uint8_t square_colour[64] = {
+    1, 0, 1, 0, 1, 0, 1, 0,  // 8
+    0, 1, 0, 1, 0, 1, 0, 1,  // 7
+    1, 0, 1, 0, 1, 0, 1, 0,  // 6
+    0, 1, 0, 1, 0, 1, 0, 1,  // 5
+    1, 0, 1, 0, 1, 0, 1, 0,  // 4
+    0, 1, 0, 1, 0, 1, 0, 1,  // 3
+    1, 0, 1, 0, 1, 0, 1, 0,  // 2
+    0, 1, 0, 1, 0, 1, 0, 1,  // 1
+//  a  b  c  d  e  f  g  h
+};
 
 // Score of the position for the side to move.  use_cache != 0 lets the
 // evaluation cache be probed and filled.

@@ -9,30 +9,19 @@
 namespace {
 
 // Middlegame king placement, by square_index; higher is more dangerous.
-const int8_t king_table_middle[2][64] = {
-    {   // BLACK
-        2, 0, 0, 0, 1, 0, 0, 2,  // 8
-        2, 1, 1, 1, 1, 1, 1, 2,  // 7
-        4, 3, 3, 3, 3, 3, 3, 4,  // 6
-        4, 4, 4, 4, 4, 4, 4, 4,  // 5
-        4, 4, 4, 4, 4, 4, 4, 4,  // 4
-        4, 4, 4, 4, 4, 4, 4, 4,  // 3
-        4, 4, 4, 4, 4, 4, 4, 4,  // 2
-        4, 4, 4, 4, 4, 4, 4, 4,  // 1
-    //  a  b  c  d  e  f  g  h
-    },
-    {   // WHITE
-        4, 4, 4, 4, 4, 4, 4, 4,  // 8
-        4, 4, 4, 4, 4, 4, 4, 4,  // 7
-        4, 4, 4, 4, 4, 4, 4, 4,  // 6
-        4, 4, 4, 4, 4, 4, 4, 4,  // 5
-        4, 4, 4, 4, 4, 4, 4, 4,  // 4
-        4, 3, 3, 3, 3, 3, 3, 4,  // 3
-        2, 1, 1, 1, 1, 1, 1, 2,  // 2
-        2, 0, 0, 0, 1, 0, 0, 2,  // 1
-    //  a  b  c  d  e  f  g  h
-    },
+// White's half; Black's is the mirror.
+constexpr int8_t WHITE_KING_MIDDLE[64] = {
+    4, 4, 4, 4, 4, 4, 4, 4,  // 8
+    4, 4, 4, 4, 4, 4, 4, 4,  // 7
+    4, 4, 4, 4, 4, 4, 4, 4,  // 6
+    4, 4, 4, 4, 4, 4, 4, 4,  // 5
+    4, 4, 4, 4, 4, 4, 4, 4,  // 4
+    4, 3, 3, 3, 3, 3, 3, 4,  // 3
+    2, 1, 1, 1, 1, 1, 1, 2,  // 2
+    2, 0, 0, 0, 1, 0, 0, 2,  // 1
+//  a  b  c  d  e  f  g  h
 };
+constexpr ByColour<int8_t, 64> king_table_middle = mirroredsquares(WHITE_KING_MIDDLE);
 
 // Endgame king placement for both colours: the centre is safest.
 const int8_t king_table_ending[64] = {
@@ -47,31 +36,29 @@ const int8_t king_table_ending[64] = {
 //  a  b  c  d  e  f  g  h
 };
 
-// Shelter cost of one file: [colour][own rear pawn row - 4][enemy rear pawn
-// row - 4], rows 4 (rank 8) .. 11 (rank 1).  White reads 4 for a file
-// without a white pawn, Black 11 for a file without a black pawn.
-const int8_t shelter_table[2][8][8] = {
-    {   // BLACK: i own row, j white row
-        {0, 0, 0, 0, 0, 0, 0, 0},
-        {1, 1, 1, 1, 1, 0, 0, 0},
-        {3, 2, 2, 2, 2, 1, 1, 0},
-        {4, 3, 3, 3, 2, 2, 2, 0},
-        {4, 3, 3, 3, 2, 2, 2, 0},
-        {4, 3, 3, 3, 2, 2, 2, 0},
-        {4, 3, 3, 3, 2, 2, 2, 0},
-        {5, 4, 4, 4, 4, 3, 2, 0},
-    },
-    {   // WHITE: i own row, j black row
-        {0, 2, 3, 4, 4, 4, 4, 5},
-        {0, 2, 2, 2, 3, 3, 3, 4},
-        {0, 2, 2, 2, 3, 3, 3, 4},
-        {0, 2, 2, 2, 3, 3, 3, 4},
-        {0, 2, 2, 2, 3, 3, 3, 4},
-        {0, 1, 1, 2, 2, 2, 2, 3},
-        {0, 0, 0, 1, 1, 1, 1, 1},
-        {0, 0, 0, 0, 0, 0, 0, 0},
-    },
+// Shelter cost of one file for White: [own rear pawn row - 4][enemy rear
+// pawn row - 4], rows 4 (rank 8) .. 11 (rank 1); a file without a white
+// pawn reads row 4, one without a black pawn row 11.  Black's costs are the
+// same with both rows mirrored.
+constexpr int8_t WHITE_SHELTER[8][8] = {
+    {0, 2, 3, 4, 4, 4, 4, 5},
+    {0, 2, 2, 2, 3, 3, 3, 4},
+    {0, 2, 2, 2, 3, 3, 3, 4},
+    {0, 2, 2, 2, 3, 3, 3, 4},
+    {0, 2, 2, 2, 3, 3, 3, 4},
+    {0, 1, 1, 2, 2, 2, 2, 3},
+    {0, 0, 0, 1, 1, 1, 1, 1},
+    {0, 0, 0, 0, 0, 0, 0, 0},
 };
+constexpr auto shelter_table = [] {
+    std::array<std::array<std::array<int8_t, 8>, 8>, 2> t{};
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 8; j++) {
+            t[WHITE][i][j] = WHITE_SHELTER[i][j];
+            t[BLACK][i][j] = WHITE_SHELTER[7 - i][7 - j];
+        }
+    return t;
+}();
 
 // King danger index -> penalty.
 const int danger_table[32] = {
@@ -86,7 +73,7 @@ inline int shelter(int c, int f) {
     return shelter_table[c][rear_pawn_row[c][f] - 4][rear_pawn_row[c ^ 1][f] - 4];
 }
 
-constexpr int CASTLED_BITS[2] = {4 | 8, 1 | 2};
+constexpr int CASTLED_BITS[2] = {CASTLE_BLACK, CASTLE_WHITE};
 
 }  // namespace
 
@@ -116,7 +103,7 @@ int kingsafety(int s, int c) {
     const int o = c ^ 1;
     const int q = square_index[s];
 
-    // 1-3. Placement and shelter, or the ending table past the middlegame.
+    // Placement and shelter, or the ending table past the middlegame.
     int d;
     if (phase[c] <= ending_phase) {
         d = king_table_ending[q];
@@ -128,7 +115,7 @@ int kingsafety(int s, int c) {
         }
     }
 
-    // 4. Neighbourhood: each square next to the king that the enemy attacks.
+    // Neighbourhood: each square next to the king that the enemy attacks.
     // A square counts as defended when a piece other than the king covers it.
     // The three squares in front add 2 (1 when an own piece stands there)
     // and 1 more when undefended, the one straight ahead twice; the other
@@ -148,6 +135,7 @@ int kingsafety(int s, int c) {
         d += popcount64(others) + popcount64(others & undefended);
     }
 
-    // 5. An index past the table's end takes its last entry.
+    // Danger index to penalty; an index past the table's end takes its
+    // last entry.
     return danger_table[d > 31 ? 31 : d];
 }

@@ -9,44 +9,23 @@
 
 namespace {
 
-// Bonus of a non-passed pawn that matters for the structure, by square_index.
-constexpr int8_t pawn_square_table[2][64] = {
-    {   // BLACK
-        0, 0, 0, 0, 0, 0, 0, 0,  // 8
-        0, 0, 0, 0, 0, 0, 0, 0,  // 7
-        0, 1, 1, 2, 2, 1, 1, 0,  // 6
-        1, 1, 2, 4, 4, 2, 1, 1,  // 5
-        1, 2, 2, 4, 4, 2, 2, 1,  // 4
-        2, 2, 3, 3, 3, 3, 2, 2,  // 3
-        2, 3, 3, 3, 3, 3, 3, 2,  // 2
-        3, 3, 4, 3, 3, 4, 3, 3,  // 1
-    //  a  b  c  d  e  f  g  h
-    },
-    {   // WHITE
-        3, 3, 4, 3, 3, 4, 3, 3,  // 8
-        2, 3, 3, 3, 3, 3, 3, 2,  // 7
-        2, 2, 3, 3, 3, 3, 2, 2,  // 6
-        1, 2, 2, 4, 4, 2, 2, 1,  // 5
-        1, 1, 2, 4, 4, 2, 1, 1,  // 4
-        0, 1, 1, 2, 2, 1, 1, 0,  // 3
-        0, 0, 0, 0, 0, 0, 0, 0,  // 2
-        0, 0, 0, 0, 0, 0, 0, 0,  // 1
-    //  a  b  c  d  e  f  g  h
-    },
+// Bonus of a non-passed pawn that matters for the structure, by
+// square_index: White's half; Black's is the mirror.
+constexpr int8_t WHITE_PAWN_SQUARES[64] = {
+    3, 3, 4, 3, 3, 4, 3, 3,  // 8
+    2, 3, 3, 3, 3, 3, 3, 2,  // 7
+    2, 2, 3, 3, 3, 3, 2, 2,  // 6
+    1, 2, 2, 4, 4, 2, 2, 1,  // 5
+    1, 1, 2, 4, 4, 2, 1, 1,  // 4
+    0, 1, 1, 2, 2, 1, 1, 0,  // 3
+    0, 0, 0, 0, 0, 0, 0, 0,  // 2
+    0, 0, 0, 0, 0, 0, 0, 0,  // 1
+//  a  b  c  d  e  f  g  h
 };
+constexpr ByColour<int8_t, 64> pawn_square_table = mirroredsquares(WHITE_PAWN_SQUARES);
 
-// The squares (index q owns bit 63 - q) whose pawn_square_table entry of
-// `colour` has bit k set: a set's sum of entries is read off three masks.
-constexpr Bitboard tablebit(int colour, int k) {
-    Bitboard b = 0;
-    for (int q = 0; q < 64; q++)
-        if (pawn_square_table[colour][q] & (1 << k)) b |= Bitboard(1) << (63 - q);
-    return b;
-}
-constexpr Bitboard PAWN_TABLE_BITS[2][3] = {
-    {tablebit(BLACK, 0), tablebit(BLACK, 1), tablebit(BLACK, 2)},
-    {tablebit(WHITE, 0), tablebit(WHITE, 1), tablebit(WHITE, 2)},
-};
+// A set's sum of pawn_square_table entries is read off three masks.
+constexpr ByColour<Bitboard, 3> PAWN_TABLE_BITS = weightmasks(pawn_square_table);
 static_assert([] {
     for (const auto& table : pawn_square_table)
         for (int8_t v : table)
@@ -159,7 +138,7 @@ void pawnfacts(int c, PawnFacts& f) {
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c], enemy = pawn_bb[o];
 
-    // 1. Rearmost pawn of each file (no own pawn behind it), for the king
+    // Rearmost pawn of each file (no own pawn behind it), for the king
     // shelter; a file without a pawn keeps its starting row.
     for (int file = 0; file < 8; file++) f.rear_row[file] = white ? 4 : 11;
     for (Bitboard b = own & ~(white ? northspan(own) : southspan(own)); b; b &= b - 1) {
@@ -167,11 +146,11 @@ void pawnfacts(int c, PawnFacts& f) {
         f.rear_row[7 - (bit & 7)] = 11 - (bit >> 3);
     }
 
-    // 2. Wing class: centre pawns, and the wing away from the castled king
+    // Wing class: centre pawns, and the wing away from the castled king
     // (a-c after castling short, f-h after castling long).
     const Bitboard centre = own & FILES_DE;
-    const Bitboard counted = own & (((castled & (white ? 1 : 4)) ? FILES_ABC : 0) |
-                                    ((castled & (white ? 2 : 8)) ? FILES_FGH : 0));
+    const Bitboard counted = own & (((castled & (white ? CASTLE_WHITE_K : CASTLE_BLACK_K)) ? FILES_ABC : 0) |
+                                    ((castled & (white ? CASTLE_WHITE_Q : CASTLE_BLACK_Q)) ? FILES_FGH : 0));
     f.wing = centre | counted;
 
     // Passed: no enemy pawn ahead on the own or a neighbouring file; Black
@@ -183,12 +162,10 @@ void pawnfacts(int c, PawnFacts& f) {
     f.passed = own & (~stoppers | (white ? RANK_1 : RANK_8));
     const Bitboard blocked = own & ~f.passed;
 
-    // 3. Pawns that are not passed: the table, doubled, isolated and
+    // Pawns that are not passed: the table, doubled, isolated and
     // backward pawns.
     const Bitboard listed = blocked & f.wing;
-    const Bitboard* table_bits = PAWN_TABLE_BITS[c];
-    f.table_sum = int16_t(count(listed & table_bits[0]) + 2 * count(listed & table_bits[1]) +
-                          4 * count(listed & table_bits[2]));
+    f.table_sum = int16_t(weightsum(PAWN_TABLE_BITS[c], listed));
     // Doubled: the rear pawn of a pair (another own pawn ahead on the file).
     const Bitboard doubled = blocked & (white ? southspan(own) : northspan(own));
     // Isolated: no own pawn on a neighbouring file.  Backward: otherwise no
@@ -241,7 +218,8 @@ int evalpawns(int colour) {
     const Bitboard attacked = own & attacked_by[o];
     const Bitboard protected_ = own & attacked_by[c];
 
-    // 1-3. Rear pawns, wing, table, doubled, isolated and backward pawns.
+    // Rear pawns, wing, table, doubled, isolated and backward pawns (from
+    // the pawn cache).
     memcpy(rear_pawn_row[c], f.rear_row, sizeof f.rear_row);
     const Bitboard centre = own & FILES_DE;
     Bitboard wing = f.wing;
@@ -249,26 +227,26 @@ int evalpawns(int colour) {
     int result = f.table_sum - (doubled_pawn * f.doubled + isolated_pawn * f.isolated + backward_pawn * f.backward);
     majority_count[c] += f.majority;
 
-    // 4. Passed pawns: a bonus per rank of advance when protected, central
-    // or in the far half; such a pawn joins the wing for step 6.
+    // Passed pawns: a bonus per rank of advance when protected, central or
+    // in the far half; such a pawn joins the wing for the front-square cost.
     const Bitboard rewarded = f.passed & (protected_ | centre | (white ? UPPER_HALF : ~UPPER_HALF));
     for (Bitboard b = rewarded; b; b &= b - 1) {
         const int rank = __builtin_ctzll(b) / 8 + 1;
         result += passed_pawn * (white ? rank - 1 : 8 - rank);
     }
     wing |= rewarded;
-    // 5. Centre pawns on d4, e4, d5, e5, with the protection of each.
+    // Centre pawns on d4, e4, d5, e5, with the protection of each.
     if (const Bitboard central = centre & CENTRE_SQUARES)
         result += pawn_in_center * count(central) + superprotection * attackcountsum(c, central);
 
-    // 6. A blocked or attacked front square costs weakness_degree: a weak
+    // Front squares: a blocked or attacked front square costs weakness_degree: a weak
     // pawn pays (twice when it is attacked itself), a centre pawn that is
     // not weak pays once (the two sets are disjoint, so their union is
     // counted), and every other wing pawn pays once more, weak or not.
     result -= weakness_degree * (count((weak | centre) & front_hit) + count(weak & front_hit & attacked) +
                                  count(wing & ~centre & front_hit));
 
-    // 7-8. Attacked pawns cost hanging_pawns and raise c's threat record; a
+    // Attacked and promoting pawns: attacked pawns cost hanging_pawns and raise c's threat record; a
     // passed pawn on its seventh rank with an empty square in front raises
     // the record of whichever side it threatens (c's when attacked, the
     // other colour's when not).

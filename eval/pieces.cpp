@@ -36,11 +36,10 @@ const int8_t queen_square_table[64] = {
 //  a  b  c  d  e  f  g  h
 };
 
-// Open-file bonus of rooks and queens by colour and row (rank 8 first).
-const int8_t rook_rank_bonus[2][8] = {
-    {1, 1, 2, 2, 3, 4, 5, 5},  // BLACK
-    {5, 5, 4, 3, 2, 2, 1, 1},  // WHITE
-};
+// Open-file bonus of rooks and queens by row (rank 8 first): White's half;
+// Black's is the mirror.
+constexpr int8_t WHITE_ROOK_RANKS[8] = {5, 5, 4, 3, 2, 2, 1, 1};
+constexpr ByColour<int8_t, 8> rook_rank_bonus = mirroredrows(WHITE_ROOK_RANKS);
 
 // Most pawns a colour with n pawns may keep on one square colour before
 // that colour complex counts as weak (n = 0..8; no pawns, never weak).

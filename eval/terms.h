@@ -1,6 +1,8 @@
 // Internal interface between the evaluation driver and its term files.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/tables.h"
@@ -20,9 +22,55 @@ inline Bitboard north(Bitboard b) { return b << 8; }
 inline Bitboard south(Bitboard b) { return b >> 8; }
 inline Bitboard sides(Bitboard b) { return ((b >> 1) & ~FILE_A) | ((b << 1) & ~FILE_H); }
 
+// Tables that differ between the colours only by the mirror of the ranks
+// keep White's half, board-shaped (rank 8 first); Black's half is derived
+// at compile time.  Square tables are by square_index, where a8 ^ 56 = a1.
+template <typename T, std::size_t N>
+using ByColour = std::array<std::array<T, N>, 2>;
+
+// A square table for both colours from White's half.
+template <typename T>
+constexpr ByColour<T, 64> mirroredsquares(const T (&white)[64]) {
+    ByColour<T, 64> t{};
+    for (int q = 0; q < 64; q++) {
+        t[WHITE][q] = white[q];
+        t[BLACK][q] = white[q ^ 56];
+    }
+    return t;
+}
+
+// A table by row (rank 8 first) for both colours from White's half.
+template <typename T>
+constexpr ByColour<T, 8> mirroredrows(const T (&white)[8]) {
+    ByColour<T, 8> t{};
+    for (int r = 0; r < 8; r++) {
+        t[WHITE][r] = white[r];
+        t[BLACK][r] = white[7 - r];
+    }
+    return t;
+}
+
+// A square table of weights 0..7 (for both colours) as three masks per
+// colour, one per bit of the weight, so that the weights of a set's squares
+// sum as weightsum reads them.
+template <typename T>
+constexpr ByColour<Bitboard, 3> weightmasks(const ByColour<T, 64>& table) {
+    ByColour<Bitboard, 3> m{};
+    for (int c = 0; c < 2; c++)
+        for (int q = 0; q < 64; q++)
+            for (int k = 0; k < 3; k++)
+                if (table[c][q] & (1 << k)) m[c][k] |= Bitboard(1) << (63 - q);
+    return m;
+}
+
 // Population count of a 64-bit word (one instruction: the build enables
 // popcnt).
 inline int popcount64(uint64_t x) { return __builtin_popcountll(x); }
+
+// The sum of the weights of the squares of `set`, from weightmasks.
+inline int weightsum(const std::array<Bitboard, 3>& m, Bitboard set) {
+    return popcount64(set & m[0]) + 2 * popcount64(set & m[1]) + 4 * popcount64(set & m[2]);
+}
 
 // 1 when a piece of `colour` attacks the playable square `square`.
 inline bool underattack(int colour, int square) { return (attacked_by[colour] & square_bit[square]) != 0; }

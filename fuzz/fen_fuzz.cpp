@@ -10,6 +10,7 @@
 #include "board/check.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/setup.h"
 #include "eval/eval.h"
 #include "fuzz/engine_init.h"
 #include "position/fen.h"

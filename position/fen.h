@@ -1,4 +1,5 @@
-// FEN/EPD position set-up.
+// Reading FEN/EPD records into scratch values (the set-up itself is in
+// board/setup.h).
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,16 @@ extern uint8_t fen_ep;          // position of the en passant target, 0 none
 // the record was accepted.
 extern const char* fen_error;
 
+// Fills the scratch values from the first four fields of the record,
+// warning about what it cannot read; sets fen_error when the record cannot
+// be held.
 void parsefen(const char* record);
 
-// Rebuilds the whole position from the record.  Returns 1 when the position
-// was set up, 0 when the record was refused (the previous position stays).
-int setupfen(const char* record);
+// 1 when the scratch values fit the position model (one king and at most
+// 16 pieces per colour), else 0 with fen_error set.
+int fenfits();
 
-// setupfen for a game (the xboard "setboard"): also refuses a pawn on the
-// first or last rank and the side not to move in check ("white pawn on the
-// first or last rank", "black king in check with white to move", ...).
-int setupgamefen(const char* record);
-
-// setupfen of the initial position.
-void setupinitial();
+// 1 when the scratch values describe a position a game can reach (no pawn
+// on the first or last rank, the side not to move not in check), else 0
+// with fen_error set.
+int fenplayable();

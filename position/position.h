@@ -41,6 +41,15 @@ enum : uint8_t {
     SQ_A1 = 180, SQ_B1 = 181, SQ_C1 = 182, SQ_D1 = 183, SQ_E1 = 184, SQ_F1 = 185, SQ_G1 = 186, SQ_H1 = 187,
 };
 
+// Castling bits of castle_rights, castled and the FEN castling field.
+constexpr uint8_t CASTLE_WHITE_K = 1;  // K: White king-side
+constexpr uint8_t CASTLE_WHITE_Q = 2;  // Q: White queen-side
+constexpr uint8_t CASTLE_BLACK_K = 4;  // k: Black king-side
+constexpr uint8_t CASTLE_BLACK_Q = 8;  // q: Black queen-side
+constexpr uint8_t CASTLE_WHITE = CASTLE_WHITE_K | CASTLE_WHITE_Q;
+constexpr uint8_t CASTLE_BLACK = CASTLE_BLACK_K | CASTLE_BLACK_Q;
+constexpr uint8_t CASTLE_ALL = CASTLE_WHITE | CASTLE_BLACK;
+
 // One mailbox cell: 3 bytes.  Empty playable {0, 16, 2}; off-board {-1, 16, -1}.
 struct BoardCell {
     int8_t piece;   // piece code
@@ -64,7 +73,7 @@ extern int material[2];               // sum of piece_value over present pieces,
 extern uint8_t piece_count[2][8];     // present pieces of each code; entry 0 stays 0
 extern int side;                      // colour to move
 extern int xside;                     // always side ^ 1
-extern uint8_t castle_rights;         // 1 K, 2 Q, 4 k, 8 q
+extern uint8_t castle_rights;         // CASTLE_* bits: 1 K, 2 Q, 4 k, 8 q
 extern uint8_t castled;               // the same bits for castlings that happened
 extern uint8_t ep_square;             // square skipped by the last double push, 0 if none
 extern int fifty_count;               // half-moves since the last capture or pawn move
@@ -122,3 +131,9 @@ constexpr int make_square(int file, int rank) { return (12 - rank) * 16 + file +
 constexpr bool playable(int s) {
     return row_of(s) >= 4 && row_of(s) <= 11 && column_of(s) >= 4 && column_of(s) <= 11;
 }
+// The 64-square order a8 = 0 .. h1 = 63 of a playable square, and back
+// (square_index and square_list as arithmetic, for tables built at compile
+// time), and the square's bitboard bit (a8 is bit 63, h1 bit 0).
+constexpr int indexof(int s) { return (row_of(s) - 4) * 8 + column_of(s) - 4; }
+constexpr int squareat(int q) { return (4 + q / 8) * 16 + 4 + q % 8; }
+constexpr Bitboard squarebit(int s) { return Bitboard(1) << (63 - indexof(s)); }

@@ -5,6 +5,8 @@
 // "isready" is answered at once, "stop" and "quit" end the search, and
 // "ponderhit" turns a ponder search into a search on the engine's own
 // clock; every other line waits until the search is done.
+#include "board/parsemove.h"
+#include "board/setup.h"
 #include "protocol/uci.h"
 
 #include <strings.h>

@@ -2,6 +2,8 @@
 // commands one line at a time, searches and moves on the engine's turn,
 // turns the time commands into a budget per search, and thinks on the
 // opponent's time on the reply it expects.
+#include "board/parsemove.h"
+#include "board/setup.h"
 #include "protocol/xboard.h"
 
 #include <csignal>

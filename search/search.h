@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
@@ -53,28 +54,6 @@ inline void prefetchevalcache() {
 // The same for the transposition-table bucket of the current position.
 inline void prefetchbucket() {
     if (hash_table != nullptr) __builtin_prefetch(&hash_table[hashbucket()]);
-}
-
-// Key of the position after move m of side, worked out without making the
-// move, the way makemove updates it (castling leaves out the rook).  Only a
-// hint for the prefetches: a key it does not foresee costs a wasted load.
-inline uint64_t childkey(Move m) {
-    const int from = move_from(m), to = move_to(m), flags = move_flags(m);
-    const int us = side, them = xside;
-    const int fi = square_index[from], ti = square_index[to];
-    uint64_t k = hash_key ^ zobrist_side ^ zobrist_piece[us][board[from].piece & 7][fi] ^
-                 zobrist_piece[us][move_piece(m) & 7][ti];
-    if (flags & FLAG_CAPTURE) {
-        int cap = to;
-        if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
-        k ^= zobrist_piece[them][board[cap].piece & 7][square_index[cap]];
-    }
-    const unsigned rights = castle_rights;
-    const unsigned kept = rights & castle_mask[ti] & castle_mask[fi];
-    if (kept != rights) k ^= zobrist_castle[rights] ^ zobrist_castle[kept];
-    const int new_ep = (flags & FLAG_DOUBLE) ? (us == WHITE ? to + 16 : to - 16) : 0;
-    if (ep_square != new_ep) k ^= zobrist_ep[square_index[ep_square]] ^ zobrist_ep[square_index[new_ep]];
-    return k;
 }
 
 // Starts loading the evaluation-cache entry of the position after move m.

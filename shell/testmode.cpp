@@ -1,6 +1,7 @@
 // The console's testing mode: generator speed, perft counts, the in-check
 // and pin answers, the static evaluation, the search benchmark and the
 // node-count suite, each on built-in positions.
+#include "board/setup.h"
 #include "shell/testmode.h"
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/setup.h"
 #include "config/options.h"
 #include "eval/eval.h"
 #include "position/fen.h"

@@ -15,6 +15,7 @@
 #include "board/check.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/think.h"

@@ -1,7 +1,9 @@
 // FEN/EPD set-up: the position built, the reader's warnings, the repairs of
 // stale castling and en passant fields, and the records that are refused.
+#include "board/setup.h"
 #include "position/fen.h"
 
+#include "board/attacks.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
@@ -176,6 +178,42 @@ TEST_F(Fen, GameSetUpRefusesUnreachablePositions) {
     EXPECT_EQ(setupgamefen("4k3/8/8/8/8/8/8/4R1K1 b - - 0 1"), 1);
     EXPECT_EQ(fen_error, nullptr);
     EXPECT_EQ(positionok(), 1) << position_fault;
+}
+
+// The game set-up's check test on the record agrees with the board's attack
+// test on the position set up from it, for every kind of attacker and at
+// the edges of the board, where a step must not wrap to the other side.
+TEST_F(Fen, GameSetUpSeesTheChecksTheBoardSees) {
+    const char* fens[] = {
+        "4k3/3P4/8/8/8/8/8/4K3 w - - 0 1",  // pawns: d7 and f7 attack e8, e7 does not
+        "4k3/5P2/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/3p4/4K3 b - - 0 1",
+        "4k3/8/8/8/8/8/4p3/4K3 b - - 0 1",
+        "k7/7P/8/8/8/8/8/4K3 w - - 0 1",    // h7 attacks g8 only
+        "7k/P7/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/p7/7K b - - 0 1",    // a2 attacks b1 only
+        "k7/8/1N6/8/8/8/8/4K3 w - - 0 1",   // knights: b6 attacks a8, h6 nothing near
+        "k7/8/7N/8/8/8/8/4K3 w - - 0 1",
+        "7k/8/N7/8/8/8/8/4K3 w - - 0 1",
+        "8/8/8/8/8/8/8/kK6 w - - 0 1",      // kings side by side
+        "8/8/8/8/8/8/8/k6K w - - 0 1",
+        "7k/8/8/8/8/8/8/B3K3 w - - 0 1",    // sliders along the long diagonal, a rank, a file
+        "7k/8/8/8/8/8/1p6/B3K3 w - - 0 1",
+        "k7/8/8/8/8/8/8/Q3K3 w - - 0 1",
+        "R6k/8/8/8/8/8/8/4K3 w - - 0 1",
+        "R5nk/8/8/8/8/8/8/4K3 w - - 0 1",
+        "4k3/8/8/8/8/8/8/r3K3 b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        ASSERT_EQ(setupfen(fen), 1) << fen;
+        const int checked = kingattacked(side ^ 1);
+        EXPECT_EQ(setupgamefen(fen), checked ? 0 : 1) << fen;
+        if (checked) {
+            ASSERT_NE(fen_error, nullptr) << fen;
+            EXPECT_NE(std::string(fen_error).find("in check"), std::string::npos) << fen;
+        }
+    }
 }
 
 // Digits may skip any number of squares ('0' none, '9' nine), and the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "board/parsemove.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
@@ -301,3 +302,44 @@ TEST_F(Makemove, ValidmoveAgreesWithTheGeneratorOnSiblings) {
 }
 
 }  // namespace
+
+// childkey foresees the key makemove gives every move but castling (whose
+// rook it leaves out): quiet moves and captures, double pushes, en passant,
+// promotions and moves that take castling rights away, at two plies.
+TEST_F(Makemove, ChildkeyIsTheKeyAfterTheMove) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "r3k2r/1P6/8/8/8/8/6p1/R3K2R b KQkq - 0 1",
+    };
+    int checked = 0;
+    for (const char* fen : fens) {
+        setup(fen);
+        checkcondition();
+        genmoves();
+        for (int i = move_end[-1]; i < move_end[0]; i++) {
+            const Move a = move_stack[i].move;
+            const uint64_t foreseen = childkey(a);
+            if (!makemove(a)) continue;
+            if (!(move_flags(a) & FLAG_CASTLING)) {
+                EXPECT_EQ(hash_key, foreseen) << fen << " " << movetext(a);
+                checked += 1;
+            }
+            checkcondition();
+            genmoves();
+            for (int j = move_end[0]; j < move_end[1]; j++) {
+                const Move b = move_stack[j].move;
+                const uint64_t next = childkey(b);
+                if (!makemove(b)) continue;
+                if (!(move_flags(b) & FLAG_CASTLING)) {
+                    EXPECT_EQ(hash_key, next) << fen << " " << movetext(a) << " " << movetext(b);
+                    checked += 1;
+                }
+                unmakemove();
+            }
+            unmakemove();
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}

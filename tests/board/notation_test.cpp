@@ -1,4 +1,5 @@
 // Coordinate move notation.
+#include "board/parsemove.h"
 #include "position/notation.h"
 
 #include <cstring>

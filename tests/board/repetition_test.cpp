@@ -1,4 +1,5 @@
 // Fifty-move and repetition detection.
+#include "board/parsemove.h"
 #include "board/repetition.h"
 
 #include "position/notation.h"

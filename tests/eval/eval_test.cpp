@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "board/setup.h"
 #include "config/suite.h"
 #include "tests/eval/fixture.h"
 

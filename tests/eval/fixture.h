@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "board/setup.h"
 #include "board/tables.h"
 #include "config/options.h"
 #include "eval/cache.h"

@@ -27,6 +27,8 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/parsemove.h"
+#include "board/setup.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "position/fen.h"

@@ -7,6 +7,8 @@
 
 #include "board/attacks.h"
 #include "board/makemove.h"
+#include "board/parsemove.h"
+#include "board/setup.h"
 #include "config/options.h"
 #include "position/fen.h"
 #include "position/notation.h"

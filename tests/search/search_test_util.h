@@ -12,6 +12,8 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/parsemove.h"
+#include "board/setup.h"
 #include "config/options.h"
 #include "eval/cache.h"
 #include "position/fen.h"
