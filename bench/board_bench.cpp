@@ -19,7 +19,6 @@
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/startup.h"
-#include "search/think.h"
 
 namespace {
 

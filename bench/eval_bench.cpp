@@ -14,12 +14,11 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "config/suite.h"
+#include "position/suite.h"
 #include "eval/eval.h"
 #include "position/fen.h"
 #include "position/position.h"
 #include "search/startup.h"
-#include "search/think.h"
 
 namespace {
 
@@ -32,8 +31,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 void setup(const char* fen) {
     setupfen(fen);
     resetstacks();
-    phase[WHITE] = int8_t(gamephase(WHITE));
-    phase[BLACK] = int8_t(gamephase(BLACK));
+    setphases();
 }
 
 // Makes every legal move of every suite position `rounds` times, and

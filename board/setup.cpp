@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "board/movegen.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
@@ -12,6 +13,16 @@
 #include "position/position.h"
 
 static void buildposition();
+
+// The board's state right after a set-up: no move made, the move stack and
+// the game history empty, the fifty-move and node counts at 0.
+void resetstacks() {
+    ply = 0;
+    move_end[-1] = 0;
+    history_len = 0;
+    fifty_count = 0;
+    nodes = 0;
+}
 
 // Rebuilds the whole position (except ply, history_len, fifty_count and
 // nodes) from the record.  Returns 1 when the position was set up, 0 when

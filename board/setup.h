@@ -15,3 +15,7 @@ int setupgamefen(const char* record);
 
 // setupfen of the initial position.
 void setupinitial();
+
+// What every set-up is followed by: no move made, the move stack and the
+// game history empty, the fifty-move and node counts at 0.
+void resetstacks();

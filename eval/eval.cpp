@@ -303,6 +303,11 @@ int gamephase(int colour) {
     return p < 0 ? 0 : p > 7 ? 7 : p;
 }
 
+void setphases() {
+    phase[WHITE] = int8_t(gamephase(WHITE));
+    phase[BLACK] = int8_t(gamephase(BLACK));
+}
+
 // Rebuilds attack_map, bishop_colours and pawns_on_colour from the position
 // (and the attack sets of terms.h that the terms read).
 void buildattacks() {

@@ -40,6 +40,10 @@ int eval(int use_cache);
 // Phase 0..7 of `colour`, from the other colour's pieces.
 int gamephase(int colour);
 
+// Sets `phase` of both colours from the position, as every search and
+// every evaluation of a fresh position needs it.
+void setphases();
+
 // Rebuilds attack_map, bishop_colours and pawns_on_colour.
 void buildattacks();
 

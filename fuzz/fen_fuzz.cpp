@@ -53,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!setupfen(record)) return 0;
     resetsearch();
     require(positionok(), "after setupfen");
-    phase[WHITE] = int8_t(gamephase(WHITE));
-    phase[BLACK] = int8_t(gamephase(BLACK));
+    setphases();
     eval(0);
     walk(2);
     return 0;

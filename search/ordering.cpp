@@ -15,7 +15,7 @@
 uint8_t pick_stage[MAX_PLY];
 int pick_next[MAX_PLY];
 Move pv_move_tried[MAX_PLY];
-int history[256][256];
+int history[64][64];
 Move countermove[64][64][COUNTERMOVE_KINDS];
 
 KillerSlot killers[MAX_PLY];
@@ -142,7 +142,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         // Every remaining move gets its history value.
         for (int j = pick_next[ply]; j < end; j++) {
             const Move m = move_stack[j].move;
-            move_stack[j].history_score = history[move_from(m)][move_to(m)];
+            move_stack[j].history_score = historyof(m);
         }
         pick_stage[ply] = PICK_BY_HISTORY;
         [[fallthrough]];
@@ -169,7 +169,7 @@ void updatehistory(Move move, int depth) {
     // Captures and promotions are ordered by their own scores.
     if (move_flags(move) & (FLAG_CAPTURE | FLAG_PROMOTION)) return;
     // History grows with the square of the depth.
-    int& h = history[move_from(move)][move_to(move)];
+    int& h = historyof(move);
     if (h < HISTORY_CEILING) h += depth * depth;
     // The answer to the move that led here.
     if (history_len > 0) {

@@ -28,7 +28,9 @@ enum PickStage : uint8_t {
 extern uint8_t pick_stage[MAX_PLY];  // a PickStage per ply
 extern int pick_next[MAX_PLY];
 extern Move pv_move_tried[MAX_PLY];
-extern int history[256][256];
+// The history table of quiet moves, by the square_index of their from- and
+// to-squares (16 KB).
+extern int history[64][64];
 // The countermove table answers a move by its from- and to-square (by
 // square_index) and its kind: the flags byte, of which the generators make
 // only twelve values; each has its own entry and any other byte shares the
@@ -65,6 +67,9 @@ inline Move& countermoveof(Move prev) {
     return countermove[square_index[move_from(prev)]][square_index[move_to(prev)]]
                       [COUNTERMOVE_KIND.of[move_flags(prev)]];
 }
+
+// The history entry of the quiet move m.
+inline int& historyof(Move m) { return history[square_index[move_from(m)]][square_index[move_to(m)]]; }
 
 // Next move of the node at ply, or 0.
 Move nextmove(int hash_hit, uint32_t bucket, int slot);

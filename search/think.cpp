@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/setup.h"
 #include "board/movegen.h"
 #include "config/options.h"
 #include "eval/cache.h"
@@ -83,8 +84,7 @@ Move think(int output_style, int resume) {
         if (use_transposition && hash_table != nullptr) agehash();
     }
     // The root's game phases, fixed for the whole search.
-    phase[WHITE] = int8_t(gamephase(WHITE));
-    phase[BLACK] = int8_t(gamephase(BLACK));
+    setphases();
     // The root list; its scoring nodes are not reported.
     buildrootlist();
     nodes = 0;
@@ -125,16 +125,6 @@ Move think(int output_style, int resume) {
     }
     // The first move of the last completed iteration's line.
     return result;
-}
-
-// The board's state right after a set-up: no move made, the move stack and
-// the game history empty, the fifty-move and node counts at 0.
-void resetstacks() {
-    ply = 0;
-    move_end[-1] = 0;
-    history_len = 0;
-    fifty_count = 0;
-    nodes = 0;
 }
 
 // Reset for a new line of play: empties the move stack and the game

@@ -31,10 +31,6 @@ enum OutputStyle {
 // search of the same position.
 Move think(int output_style, int resume);
 
-// What every set-up is followed by: no move made, the move stack and the
-// game history empty, the fifty-move and node counts at 0.
-void resetstacks();
-
 // The game history and depth limit afresh, the tables kept.
 void resetline();
 void resetsearch();

@@ -11,7 +11,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "config/suite.h"
+#include "position/suite.h"
 #include "eval/eval.h"
 #include "position/fen.h"
 #include "position/position.h"
@@ -45,8 +45,7 @@ static void setup(const char* record) {
 static void evalcommand() {
     setup(EVAL_RECORD);
     showbitboards();
-    phase[WHITE] = int8_t(gamephase(WHITE));
-    phase[BLACK] = int8_t(gamephase(BLACK));
+    setphases();
     printf("eval %d\n", eval(0));
 }
 

@@ -129,8 +129,7 @@ int setupsample(const char* fen) {
     stop_search = 0;
     time_mode = 0;  // no clock: quiescence runs to its end
     stop_time = UINT32_MAX;
-    phase[WHITE] = int8_t(gamephase(WHITE));
-    phase[BLACK] = int8_t(gamephase(BLACK));
+    setphases();
     return 1;
 }
 

@@ -18,7 +18,6 @@
 #include "board/setup.h"
 #include "position/fen.h"
 #include "position/position.h"
-#include "search/think.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/support.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/setup.h"
-#include "config/suite.h"
+#include "position/suite.h"
 #include "tests/eval/fixture.h"
 
 using evaltest::mirror;

@@ -55,8 +55,7 @@ inline void setdistinct() {
 // built after it.
 inline int prepare(const char* fen) {
     EXPECT_EQ(setupfen(fen), 1) << fen;
-    phase[WHITE] = int8_t(gamephase(WHITE));
-    phase[BLACK] = int8_t(gamephase(BLACK));
+    setphases();
     const int score = eval(0);
     buildattacks();
     return score;

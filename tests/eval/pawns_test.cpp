@@ -4,7 +4,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "search/think.h"
+#include "board/setup.h"
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;

@@ -71,9 +71,9 @@ TEST_F(OrderingTest, StagesComeInOrder) {
     countermoveof(previous) = word("c6b4");
     killers[1] = KillerSlot{word("e8f7"), word("a8b8"), 5, 3};
     const Move e7 = word("c6e7"), a5 = word("c6a5"), c8 = word("a8c8");
-    history[move_from(e7)][move_to(e7)] = 50;
-    history[move_from(a5)][move_to(a5)] = 50;
-    history[move_from(c8)][move_to(c8)] = 10;
+    historyof(e7) = 50;
+    historyof(a5) = 50;
+    historyof(c8) = 10;
 
     const std::vector<std::string> got = pickall(1, bucket, slot);
     ASSERT_EQ(got.size(), generated.size());
@@ -178,16 +178,16 @@ TEST_F(OrderingTest, KillersExchangeWhenTheSecondIsConfirmedMoreOften) {
     EXPECT_EQ(killers[5].killer1, a);
     EXPECT_EQ(killers[5].killer2, c);
     EXPECT_EQ(killers[5].count2, 1);
-    EXPECT_EQ(history[0x55][0x66], 2 * 4);
-    EXPECT_EQ(history[0x57][0x66], 4 * 3);
+    EXPECT_EQ(history[square_index[0x55]][square_index[0x66]], 2 * 4);
+    EXPECT_EQ(history[square_index[0x57]][square_index[0x66]], 4 * 3);
 
     // Captures and promotions teach nothing.
     const KillerSlot before = killers[5];
     updatehistory(make_move(0x55, 0x66, FLAG_CAPTURE, KNIGHT), 7);
     updatehistory(make_move(0x58, 0x48, FLAG_PROMOTION | FLAG_PAWN, QUEEN), 7);
     EXPECT_EQ(killers[5].killer2, before.killer2);
-    EXPECT_EQ(history[0x55][0x66], 8);
-    EXPECT_EQ(history[0x58][0x48], 0);
+    EXPECT_EQ(history[square_index[0x55]][square_index[0x66]], 8);
+    EXPECT_EQ(history[square_index[0x58]][square_index[0x48]], 0);
     ply = 0;
 }
 
@@ -200,7 +200,7 @@ TEST_F(OrderingTest, CountermoveAnswersThePreviousMove) {
     // king's capture and a rook's quiet move there have entries of their own.
     EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, FLAG_KING | FLAG_CAPTURE, KING)), 0u);
     EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, 0, ROOK)), 0u);
-    EXPECT_EQ(history[move_from(reply)][move_to(reply)], 9);
+    EXPECT_EQ(historyof(reply), 9);
     EXPECT_EQ(killers[1].killer2, reply);
 }
 
