@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     }
     double s = seconds_since(t0);
     if (rounds > 0)
-        printf("genmoves:    %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
+        printf("genmoves:    %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s,
+               total / s / 1e6);
 
     setupfen(PERF_FEN);
     resetstacks();
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     }
     s = seconds_since(t0);
     if (rounds > 0)
-        printf("gencaptures: %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s, total / s / 1e6);
+        printf("gencaptures: %llu moves in %.3f s, %.1f million moves/s\n", (unsigned long long)total, s,
+               total / s / 1e6);
 
     setupfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     resetstacks();

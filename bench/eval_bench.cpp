@@ -14,10 +14,10 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/setup.h"
-#include "position/suite.h"
 #include "eval/eval.h"
 #include "position/fen.h"
 #include "position/position.h"
+#include "position/suite.h"
 #include "search/startup.h"
 
 namespace {

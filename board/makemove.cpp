@@ -501,10 +501,8 @@ int validmove(Move m) {
     }
 
     switch (code) {
-    case WHITE_PAWN:
-        return pawnmoveok(m, from, to, flags, -16, WHITE_PAWN, BLACK_PAWN);
-    case BLACK_PAWN:
-        return pawnmoveok(m, from, to, flags, 16, BLACK_PAWN, WHITE_PAWN);
+    case WHITE_PAWN: return pawnmoveok(m, from, to, flags, -16, WHITE_PAWN, BLACK_PAWN);
+    case BLACK_PAWN: return pawnmoveok(m, from, to, flags, 16, BLACK_PAWN, WHITE_PAWN);
     case KING:
         if (move_piece(m) != KING || !slotok(from, 1)) return 0;
         if (flags & FLAG_KING) {
@@ -519,8 +517,7 @@ int validmove(Move m) {
         // Castling: only the fixed words of side, with the right and the
         // squares between king and rook empty.
         for (const CastlingFacts& c : CASTLING[side])
-            if (m == c.move)
-                return (castle_rights & c.right) && !((occupied_bb[BLACK] | occupied_bb[WHITE]) & c.empty);
+            if (m == c.move) return (castle_rights & c.right) && !((occupied_bb[BLACK] | occupied_bb[WHITE]) & c.empty);
         return 0;
     default: {
         // Knight, bishop, rook, queen: a quiet move or a capture only.

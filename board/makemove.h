@@ -35,9 +35,7 @@ inline uint64_t piecestepkey(int us, unsigned moving, unsigned piece, size_t fi,
 }
 
 // The castling rights of `rights` that a move from position fi to ti keeps.
-inline unsigned rightskept(unsigned rights, size_t fi, size_t ti) {
-    return rights & castle_mask[ti] & castle_mask[fi];
-}
+inline unsigned rightskept(unsigned rights, size_t fi, size_t ti) { return rights & castle_mask[ti] & castle_mask[fi]; }
 
 // Key change of the castling rights going from `rights` to `kept`.
 inline uint64_t rightskey(unsigned rights, unsigned kept) { return zobrist_castle[rights] ^ zobrist_castle[kept]; }

@@ -65,7 +65,8 @@ inline void genpawn(MoveEntry*& out, int q, int code, int push, int cap1, int ca
     }
     if (all && board[q + push].piece == NO_PIECE) {
         add(out, q, q + push, FLAG_PAWN, code, -1);
-        if (start && board[q + 2 * push].piece == NO_PIECE) add(out, q, q + 2 * push, FLAG_PAWN | FLAG_DOUBLE, code, -1);
+        if (start && board[q + 2 * push].piece == NO_PIECE)
+            add(out, q, q + 2 * push, FLAG_PAWN | FLAG_DOUBLE, code, -1);
     }
     if (board[q + cap1].colour == them)
         add(out, q, q + cap1, FLAG_PAWN | FLAG_CAPTURE, code, victimscore(board[q + cap1].piece) - PAWN_ORDER_VALUE);
@@ -178,8 +179,7 @@ void generate() {
         if (!list[i].present) continue;
         int q = list[i].square;
         switch (board[q].piece) {
-        case NO_PIECE:
-            break;
+        case NO_PIECE: break;
         case WHITE_PAWN:
             genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
                          rank_of(q) == 7, rank_of(q) == 2, them);
@@ -188,9 +188,7 @@ void generate() {
             genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
                          rank_of(q) == 2, rank_of(q) == 7, them);
             break;
-        case KNIGHT:
-            genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them);
-            break;
+        case KNIGHT: genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
         case BISHOP:
             if (all) genslider(out, q, BISHOP, 0, 4, them);
             else genslidercaptures(out, q, BISHOP, 0, 4, them);
@@ -203,12 +201,8 @@ void generate() {
             if (all) genslider(out, q, QUEEN, 0, 8, them);
             else genslidercaptures(out, q, QUEEN, 0, 8, them);
             break;
-        case KING:
-            genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them);
-            break;
-        default:
-            reportfault("Bad piece name.\n");
-            break;
+        case KING: genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
+        default: reportfault("Bad piece name.\n"); break;
         }
     }
 

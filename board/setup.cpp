@@ -150,6 +150,4 @@ static void buildposition() {
 }
 
 // setupfen of the initial position.
-void setupinitial() {
-    setupfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-}
+void setupinitial() { setupfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"); }

@@ -9,6 +9,7 @@
 
 // The 16x16 mailbox, row 0 on top: rows and columns 4..11 are the board
 // (row 4 is rank 8, column 4 is file a).
+// clang-format off
 const uint8_t on_board[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -27,8 +28,10 @@ const uint8_t on_board[256] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
+// clang-format on
 
 // Position a8..h1 -> mailbox Square.
+// clang-format off
 const uint8_t square_list[64] = {
      68,  69,  70,  71,  72,  73,  74,  75,
      84,  85,  86,  87,  88,  89,  90,  91,
@@ -39,8 +42,10 @@ const uint8_t square_list[64] = {
     164, 165, 166, 167, 168, 169, 170, 171,
     180, 181, 182, 183, 184, 185, 186, 187,
 };
+// clang-format on
 
 // Mailbox Square -> position a8..h1; 0 off the board.
+// clang-format off
 const uint8_t square_index[256] = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
@@ -59,6 +64,7 @@ const uint8_t square_index[256] = {
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
      0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
 };
+// clang-format on
 
 // Piece code -> its bit in delta_attackers (the pawn bits never match).
 const uint8_t attack_kind[8] = {0, 0x01, 0x02, KIND_KNIGHT, KIND_BISHOP, KIND_ROOK, KIND_QUEEN, KIND_KING};
@@ -68,6 +74,7 @@ const int victim_bonus[8] = {0, 1, 1, 3, 3, 5, 9, 0};
 // Piece kinds that attack along d = target - origin when the line is open.
 // Row k (0..14) holds d = 16 * (k - 7) - 7 .. 16 * (k - 7) + 8, so the
 // table reads as the board around an origin in the middle (d = 0).
+// clang-format off
 const uint8_t delta_attackers_table[239] = {
     0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x00,
     0x00, 0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00,
@@ -85,9 +92,11 @@ const uint8_t delta_attackers_table[239] = {
     0x00, 0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00,
     0x28, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x28,
 };
+// clang-format on
 
 // The unit step from origin to target along a shared line, 0 when none;
 // laid out like delta_attackers_table.
+// clang-format off
 const int8_t delta_step_table[239] = {
     -17,   0,   0,   0,   0,   0,   0, -16,   0,   0,   0,   0,   0,   0, -15,   0,
       0, -17,   0,   0,   0,   0,   0, -16,   0,   0,   0,   0,   0, -15,   0,   0,
@@ -105,6 +114,7 @@ const int8_t delta_step_table[239] = {
       0,  15,   0,   0,   0,   0,   0,  16,   0,   0,   0,   0,   0,  17,   0,   0,
      15,   0,   0,   0,   0,   0,   0,  16,   0,   0,   0,   0,   0,   0,  17,
 };
+// clang-format on
 
 // ---- Computed by inittables ----
 uint8_t popcount8[256];

@@ -15,11 +15,11 @@
 #include "position/steps.h"
 
 // ---- Constant tables ----
-extern const uint8_t on_board[256];       // 1 for the 64 playable squares
-extern const uint8_t square_list[64];     // position a8..h1 -> Square
-extern const uint8_t square_index[256];   // Square -> position; 0 off the board
-extern const uint8_t attack_kind[8];      // piece code -> its bit in delta_attackers
-extern const int victim_bonus[8];         // capture ordering bonus by victim code
+extern const uint8_t on_board[256];      // 1 for the 64 playable squares
+extern const uint8_t square_list[64];    // position a8..h1 -> Square
+extern const uint8_t square_index[256];  // Square -> position; 0 off the board
+extern const uint8_t attack_kind[8];     // piece code -> its bit in delta_attackers
+extern const int victim_bonus[8];        // capture ordering bonus by victim code
 
 // Indexed by d = target - origin, d in -119..119.
 extern const uint8_t delta_attackers_table[239];
@@ -202,7 +202,7 @@ inline Bitboard straightattacks(int q, Bitboard occ, Bitboard occ_flipped) {
 
 // ---- Computed by inittables ----
 extern uint8_t popcount8[256];
-extern int knight_mobility_limit[64];     // by square_index
+extern int knight_mobility_limit[64];  // by square_index
 extern int bishop_mobility_limit[64];
 extern Bitboard square_bit[256];
 // The squares strictly between two squares on a common line, by
@@ -216,7 +216,6 @@ extern Bitboard passed_mask[2][256];
 extern Bitboard file_mask[256];
 extern Bitboard rank_mask[256];
 extern Bitboard pawn_attack_span[2][256];
-
 
 // ---- Bitboard helpers ----
 

@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "config/keys.h"
 #include "config/options.h"
@@ -53,9 +53,7 @@ int readline() {
     }
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 void trim_trailing(char* s) {
     size_t n = std::strlen(s);
@@ -112,9 +110,9 @@ int findsection(const char* name) {
 int nextoption() {
     while (readline()) {
         switch (classify(false)) {
-            case LINE_KEY_VALUE: return 1;
-            case LINE_HEADER: return 0;
-            default: break;
+        case LINE_KEY_VALUE: return 1;
+        case LINE_HEADER: return 0;
+        default: break;
         }
     }
     return 0;
@@ -145,10 +143,8 @@ void readsection(const char* name, OptionSection section) {
             const OptionKey& k = option_keys[i];
             if (k.section != section || std::strcmp(k.name, key) != 0) continue;
             int n = tonumber(value);
-            if (k.type == OPTION_FLAG)
-                *static_cast<uint8_t*>(k.variable) = uint8_t(n);
-            else
-                *static_cast<int*>(k.variable) = n;
+            if (k.type == OPTION_FLAG) *static_cast<uint8_t*>(k.variable) = uint8_t(n);
+            else *static_cast<int*>(k.variable) = n;
         }
     }
 }

@@ -111,10 +111,8 @@ const int option_key_count = int(sizeof option_keys / sizeof option_keys[0]);
 // Every option back to 0, the derived values included.
 void clearoptions() {
     for (int i = 0; i < option_key_count; i++) {
-        if (option_keys[i].type == OPTION_FLAG)
-            *static_cast<uint8_t*>(option_keys[i].variable) = 0;
-        else
-            *static_cast<int*>(option_keys[i].variable) = 0;
+        if (option_keys[i].type == OPTION_FLAG) *static_cast<uint8_t*>(option_keys[i].variable) = 0;
+        else *static_cast<int*>(option_keys[i].variable) = 0;
     }
     for (int& v : piece_value) v = 0;
     tandem_bonus = 0;

@@ -7,20 +7,20 @@
 #include <cstdint>
 
 // ---- [General] ----
-extern uint8_t verbose;                   // print start-up progress and allocation messages
-extern uint8_t use_transposition;         // allocate and use the transposition table
-extern uint8_t show_only_pv;              // thinking lines without the phase part
-extern uint8_t thinking_on_opponent_time; // ponder
-extern int transposition_tables_size;     // millions of bytes; the bucket count after allocation
-extern uint8_t use_evaluation_cache;      // allocate and use the evaluation cache
-extern int evaluation_cache_size;         // entries; rounded to a power of two at allocation
+extern uint8_t verbose;                    // print start-up progress and allocation messages
+extern uint8_t use_transposition;          // allocate and use the transposition table
+extern uint8_t show_only_pv;               // thinking lines without the phase part
+extern uint8_t thinking_on_opponent_time;  // ponder
+extern int transposition_tables_size;      // millions of bytes; the bucket count after allocation
+extern uint8_t use_evaluation_cache;       // allocate and use the evaluation cache
+extern int evaluation_cache_size;          // entries; rounded to a power of two at allocation
 
 // ---- [Search] ----
-extern int aspiration_window;             // half-width of the window around the last score
-extern int pessimistic_depth;             // quiescence depth of the first node below the full-width search
+extern int aspiration_window;  // half-width of the window around the last score
+extern int pessimistic_depth;  // quiescence depth of the first node below the full-width search
 extern uint8_t do_futility_pruning;
-extern int futility_margin;               // depth 1
-extern int ext_futility_margin;           // depth 2
+extern int futility_margin;      // depth 1
+extern int ext_futility_margin;  // depth 2
 extern uint8_t do_beta_pruning;
 
 // ---- [Evaluation] ----
@@ -39,18 +39,18 @@ extern int backward_pawn;
 extern int passed_pawn;
 extern int weakness_degree;
 extern int double_bishop;
-extern int blocked_passed_pawn;           // read and kept; no term uses it
+extern int blocked_passed_pawn;  // read and kept; no term uses it
 extern int tandem;
 extern int outpost;
-extern int knight_bad_mobility;           // percent
-extern int bishop_bad_mobility;           // percent
+extern int knight_bad_mobility;  // percent
+extern int bishop_bad_mobility;  // percent
 extern int superprotection;
 extern int bad_knight;
 extern int bad_bishop;
 extern int pawn_in_center;
 extern int piece_on_strong_square;
 extern int piece_on_open_file;
-extern int piece_on_half_open_file;       // read and kept; no term uses it
+extern int piece_on_half_open_file;  // read and kept; no term uses it
 extern int hanging_pawns;
 extern int pawn_majority;
 extern int weak_square_of_one_color;

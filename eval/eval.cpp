@@ -39,6 +39,7 @@ namespace {
 // and for Black the same with the ranks mirrored (rank 3 weighs 2 ...).
 // An attack set's weighted count is read off three masks, one per bit of
 // the weight: (weights 1 and 3), (2 and 3), (4).
+// clang-format off
 constexpr int8_t WHITE_CENTRE[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 8
     0, 0, 0, 0, 0, 0, 0, 0,  // 7
@@ -50,6 +51,7 @@ constexpr int8_t WHITE_CENTRE[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 //  a  b  c  d  e  f  g  h
 };
+// clang-format on
 constexpr ByColour<Bitboard, 3> CENTRE_BITS = weightmasks(mirroredsquares(WHITE_CENTRE));
 
 // Weighted count of the centre squares in the attack set `a` of `colour`.
@@ -74,9 +76,7 @@ inline Bitboard pieceattacks(int colour, int s, int from, int code, Bitboard occ
     case WHITE_PAWN:
     case BLACK_PAWN: return pawnattacksof(colour, square_bit[s]) & occ;
     case KNIGHT: return KNIGHT_TARGETS.of[q];
-    case BISHOP:
-        bishop_colours[colour] |= square_colour[q] ? 1 : 2;
-        return diagonalattacks(q, occ, occ_flipped);
+    case BISHOP: bishop_colours[colour] |= square_colour[q] ? 1 : 2; return diagonalattacks(q, occ, occ_flipped);
     case ROOK: return straightattacks(q, occ, occ_flipped);
     case QUEEN: return diagonalattacks(q, occ, occ_flipped) | straightattacks(q, occ, occ_flipped);
     case KING: return KING_TARGETS.of[q];
@@ -351,8 +351,8 @@ int eval(int use_cache) {
         if (probecache(&stored)) return stored;
     }
 
-    // Attacks, material and empty threat records.  The terms ask the per-piece attack sets directly; the per-square map that
-    // buildattacks makes of them is not needed here.
+    // Attacks, material and empty threat records.  The terms ask the per-piece attack sets directly; the per-square map
+    // that buildattacks makes of them is not needed here.
     evalattacks();
     int score[2] = {material[BLACK], material[WHITE]};
     threat[BLACK] = {0, 0};

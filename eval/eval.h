@@ -6,21 +6,22 @@
 #include "position/position.h"
 
 struct ThreatRecord {
-    int value;       // -1 not computed (cache hit), 0 nothing threatened
+    int value;  // -1 not computed (cache hit), 0 nothing threatened
     uint8_t square;
 };
 
 // ---- Scratch state, overwritten by every evaluation ----
-extern int8_t phase[2];                  // game phase of each colour, 0..7; set before a search
-extern uint16_t attack_map[2][64];       // bit i: slot i of that colour attacks the square
-extern int bishop_colours[2];            // bit 1 light-squared bishop, bit 2 dark-squared bishop
-extern int pawns_on_colour[2][2];        // [colour][0 dark, 1 light]
-extern ThreatRecord threat[2];           // most valuable attacked piece of each colour
-extern int rear_pawn_row[2][8];          // row of the rearmost pawn per file
+extern int8_t phase[2];             // game phase of each colour, 0..7; set before a search
+extern uint16_t attack_map[2][64];  // bit i: slot i of that colour attacks the square
+extern int bishop_colours[2];       // bit 1 light-squared bishop, bit 2 dark-squared bishop
+extern int pawns_on_colour[2][2];   // [colour][0 dark, 1 light]
+extern ThreatRecord threat[2];      // most valuable attacked piece of each colour
+extern int rear_pawn_row[2][8];     // row of the rearmost pawn per file
 extern int majority_count[2];
 extern int center_sum[2];
 
 // 1 light, 0 dark, by square_index.
+// clang-format off
 inline constexpr uint8_t square_colour[64] = {
     1, 0, 1, 0, 1, 0, 1, 0,  // 8
     0, 1, 0, 1, 0, 1, 0, 1,  // 7
@@ -32,6 +33,7 @@ inline constexpr uint8_t square_colour[64] = {
     0, 1, 0, 1, 0, 1, 0, 1,  // 1
 //  a  b  c  d  e  f  g  h
 };
+// clang-format on
 
 // Score of the position for the side to move.  use_cache != 0 lets the
 // evaluation cache be probed and filled.

@@ -10,6 +10,7 @@ namespace {
 
 // Middlegame king placement, by square_index; higher is more dangerous.
 // White's half; Black's is the mirror.
+// clang-format off
 constexpr int8_t WHITE_KING_MIDDLE[64] = {
     4, 4, 4, 4, 4, 4, 4, 4,  // 8
     4, 4, 4, 4, 4, 4, 4, 4,  // 7
@@ -21,9 +22,11 @@ constexpr int8_t WHITE_KING_MIDDLE[64] = {
     2, 0, 0, 0, 1, 0, 0, 2,  // 1
 //  a  b  c  d  e  f  g  h
 };
+// clang-format on
 constexpr ByColour<int8_t, 64> king_table_middle = mirroredsquares(WHITE_KING_MIDDLE);
 
 // Endgame king placement for both colours: the centre is safest.
+// clang-format off
 const int8_t king_table_ending[64] = {
     5, 5, 5, 5, 5, 5, 5, 5,  // 8
     5, 4, 3, 2, 2, 3, 4, 5,  // 7
@@ -35,20 +38,15 @@ const int8_t king_table_ending[64] = {
     5, 5, 5, 5, 5, 5, 5, 5,  // 1
 //  a  b  c  d  e  f  g  h
 };
+// clang-format on
 
 // Shelter cost of one file for White: [own rear pawn row - 4][enemy rear
 // pawn row - 4], rows 4 (rank 8) .. 11 (rank 1); a file without a white
 // pawn reads row 4, one without a black pawn row 11.  Black's costs are the
 // same with both rows mirrored.
 constexpr int8_t WHITE_SHELTER[8][8] = {
-    {0, 2, 3, 4, 4, 4, 4, 5},
-    {0, 2, 2, 2, 3, 3, 3, 4},
-    {0, 2, 2, 2, 3, 3, 3, 4},
-    {0, 2, 2, 2, 3, 3, 3, 4},
-    {0, 2, 2, 2, 3, 3, 3, 4},
-    {0, 1, 1, 2, 2, 2, 2, 3},
-    {0, 0, 0, 1, 1, 1, 1, 1},
-    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 2, 3, 4, 4, 4, 4, 5}, {0, 2, 2, 2, 3, 3, 3, 4}, {0, 2, 2, 2, 3, 3, 3, 4}, {0, 2, 2, 2, 3, 3, 3, 4},
+    {0, 2, 2, 2, 3, 3, 3, 4}, {0, 1, 1, 2, 2, 2, 2, 3}, {0, 0, 0, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0, 0, 0},
 };
 constexpr auto shelter_table = [] {
     std::array<std::array<std::array<int8_t, 8>, 8>, 2> t{};

@@ -11,6 +11,7 @@ namespace {
 
 // Bonus of a non-passed pawn that matters for the structure, by
 // square_index: White's half; Black's is the mirror.
+// clang-format off
 constexpr int8_t WHITE_PAWN_SQUARES[64] = {
     3, 3, 4, 3, 3, 4, 3, 3,  // 8
     2, 3, 3, 3, 3, 3, 3, 2,  // 7
@@ -22,16 +23,19 @@ constexpr int8_t WHITE_PAWN_SQUARES[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 //  a  b  c  d  e  f  g  h
 };
+// clang-format on
 constexpr ByColour<int8_t, 64> pawn_square_table = mirroredsquares(WHITE_PAWN_SQUARES);
 
 // A set's sum of pawn_square_table entries is read off three masks.
 constexpr ByColour<Bitboard, 3> PAWN_TABLE_BITS = weightmasks(pawn_square_table);
-static_assert([] {
-    for (const auto& table : pawn_square_table)
-        for (int8_t v : table)
-            if (v < 0 || v > 7) return false;
-    return true;
-}(), "three masks hold entries 0..7");
+static_assert(
+    [] {
+        for (const auto& table : pawn_square_table)
+            for (int8_t v : table)
+                if (v < 0 || v > 7) return false;
+        return true;
+    }(),
+    "three masks hold entries 0..7");
 
 // Bit masks (a8 is bit 63, h1 bit 0; a rank is one byte, the h-file bit 0).
 constexpr Bitboard FILES_ABC = 0xE0E0E0E0E0E0E0E0ull, FILES_DE = 0x1818181818181818ull;
@@ -39,7 +43,7 @@ constexpr Bitboard FILES_FGH = 0x0707070707070707ull;
 constexpr Bitboard RANK_1 = 0xFFull, RANK_2 = 0xFF00ull;
 constexpr Bitboard RANK_7 = 0xFFull << 48, RANK_8 = 0xFFull << 56;
 constexpr Bitboard CENTRE_SQUARES = (1ull << 36) | (1ull << 35) | (1ull << 28) | (1ull << 27);  // d5 e5 d4 e4
-constexpr Bitboard UPPER_HALF = 0xFFFFFFFF00000000ull;  // ranks 5 to 8
+constexpr Bitboard UPPER_HALF = 0xFFFFFFFF00000000ull;                                          // ranks 5 to 8
 
 // Squares strictly north / south of the set's squares on the same files;
 // files() is the whole files of the set.
@@ -59,7 +63,6 @@ inline Bitboard files(Bitboard b) { return b | northspan(b) | southspan(b); }
 
 // Number of pawns in a set.
 inline int count(Bitboard b) { return popcount64(b); }
-
 
 // Applies the threat update of one pawn on s: a promoting pawn offers the
 // queen, any other the pawn (or nothing when only promotions count).
@@ -98,13 +101,13 @@ void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool q
 // and the castlings made alone; kept in a small cache, since the pawn
 // structure changes far less often than the position.
 struct PawnFacts {
-    Bitboard passed;   // passed pawns
-    Bitboard weak;     // doubled, isolated or backward pawns
-    Bitboard wing;     // centre pawns and the wing away from the castled king
-    int16_t table_sum; // pawn_square_table over the wing pawns that are not passed
+    Bitboard passed;                      // passed pawns
+    Bitboard weak;                        // doubled, isolated or backward pawns
+    Bitboard wing;                        // centre pawns and the wing away from the castled king
+    int16_t table_sum;                    // pawn_square_table over the wing pawns that are not passed
     uint8_t doubled, isolated, backward;  // pawns of each kind
-    uint8_t majority;  // wing pawns away from the castled king, doubled ones left out
-    int rear_row[8];   // rear_pawn_row of each file
+    uint8_t majority;                     // wing pawns away from the castled king, doubled ones left out
+    int rear_row[8];                      // rear_pawn_row of each file
 };
 
 struct PawnEntry {
@@ -175,8 +178,8 @@ void pawnfacts(int c, PawnFacts& f) {
     const Bitboard isolated = blocked & ~sides(files(own));
     const Bitboard base = own & (white ? RANK_1 : RANK_8);
     const Bitboard lifted = white ? (northspan(base) & ~RANK_2) : (southspan(base) & ~RANK_7);
-    const Bitboard support = white ? (own & ~base) | northspan(own & ~base) | lifted
-                                   : (own & ~base) | southspan(own & ~base) | lifted;
+    const Bitboard support =
+        white ? (own & ~base) | northspan(own & ~base) | lifted : (own & ~base) | southspan(own & ~base) | lifted;
     const Bitboard backward = blocked & ~isolated & ~sides(support);
     f.weak = doubled | isolated | backward;
     f.doubled = uint8_t(count(doubled));

@@ -11,6 +11,7 @@
 namespace {
 
 // Centralisation of knights and bishops of both colours, by square_index.
+// clang-format off
 const int8_t minor_square_table[64] = {
     -5, -4, -4, -4, -4, -4, -4, -5,  // 8
     -4, -4,  0,  0,  0,  0, -4, -4,  // 7
@@ -22,8 +23,10 @@ const int8_t minor_square_table[64] = {
     -5, -4, -4, -4, -4, -4, -4, -5,  // 1
 //   a   b   c   d   e   f   g   h
 };
+// clang-format on
 
 // Centralisation of queens of both colours, by square_index.
+// clang-format off
 const int8_t queen_square_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 8
     0, 1, 1, 1, 1, 1, 1, 0,  // 7
@@ -35,6 +38,7 @@ const int8_t queen_square_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 //  a  b  c  d  e  f  g  h
 };
+// clang-format on
 
 // Open-file bonus of rooks and queens by row (rank 8 first): White's half;
 // Black's is the mirror.
@@ -45,14 +49,11 @@ constexpr ByColour<int8_t, 8> rook_rank_bonus = mirroredrows(WHITE_ROOK_RANKS);
 // that colour complex counts as weak (n = 0..8; no pawns, never weak).
 const int weak_colour_limit[9] = {8, 0, 1, 1, 2, 2, 3, 3, 4};
 
-inline bool farhalf(int square, int colour) {
-    return colour == WHITE ? row_of(square) <= 7 : row_of(square) >= 8;
-}
+inline bool farhalf(int square, int colour) { return colour == WHITE ? row_of(square) <= 7 : row_of(square) >= 8; }
 
 // 1 when the square in front of the piece holds an enemy pawn.
 inline bool enemypawninfront(int square, int colour) {
-    return colour == WHITE ? board[square - 16].piece == BLACK_PAWN
-                           : board[square + 16].piece == WHITE_PAWN;
+    return colour == WHITE ? board[square - 16].piece == BLACK_PAWN : board[square + 16].piece == WHITE_PAWN;
 }
 
 // The c- to f-files in the far half of each colour (ranks 1-4 for Black,
@@ -133,8 +134,8 @@ int evalrook(int s, int c) {
 int evalqueen(int s, int c, int flag) {
     const int o = c ^ 1;
     int v = queen_square_table[square_index[s]];
-    if ((ray[s][c == WHITE ? RAY_NORTH : RAY_SOUTH] & pawn_bb[c]) == 0 &&
-        (file_mask[s] & pawn_bb[o]) == 0 && openfiletarget(c))
+    if ((ray[s][c == WHITE ? RAY_NORTH : RAY_SOUTH] & pawn_bb[c]) == 0 && (file_mask[s] & pawn_bb[o]) == 0 &&
+        openfiletarget(c))
         v += piece_on_open_file + rook_rank_bonus[c][row_of(s) - 4];
     if (strongsquare(s, c)) v += piece_on_strong_square;
     if (flag) v += queen_vs_bad_king;
@@ -182,8 +183,6 @@ void bishoppair(int score[2]) {
         else if (b == 2) weakcolour(score, WHITE, DARK);
         else if (b == 1) weakcolour(score, WHITE, LIGHT);
         break;
-    default:
-        reportfault("Unexpected double_bishop[WHITE] contents.\n");
-        break;
+    default: reportfault("Unexpected double_bishop[WHITE] contents.\n"); break;
     }
 }

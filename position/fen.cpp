@@ -177,10 +177,9 @@ int fenplayable() {
     const int moved = fen_side ^ 1;
     for (int i = 0; i < 64; i++)
         if (fen_piece[i] == KING && fen_colour[i] == moved && fenattacked(i, fen_side)) {
-            fen_error = moved == WHITE ? "white king in check with black to move"
-                                       : "black king in check with white to move";
+            fen_error =
+                moved == WHITE ? "white king in check with black to move" : "black king in check with white to move";
             return 0;
         }
     return 1;
 }
-

@@ -9,7 +9,7 @@ extern uint8_t fen_piece[64];   // piece code per position a8..h1, 0 empty
 extern uint8_t fen_colour[64];  // 1 White, 0 Black, 2 empty
 extern uint8_t fen_side;
 extern uint8_t fen_castle;
-extern uint8_t fen_ep;          // position of the en passant target, 0 none
+extern uint8_t fen_ep;  // position of the en passant target, 0 none
 
 // Why the last setupfen refused its record ("no white king", "two black
 // kings", "more than 16 white pieces", "board field longer than 64 squares",

@@ -36,10 +36,12 @@ constexpr int MATE = 10000;
 constexpr int MAX_PLY = 128;  // entries of every per-ply array
 
 // Named squares used by castling and the evaluation.
+// clang-format off
 enum : uint8_t {
     SQ_A8 = 68, SQ_B8 = 69, SQ_C8 = 70, SQ_D8 = 71, SQ_E8 = 72, SQ_F8 = 73, SQ_G8 = 74, SQ_H8 = 75,
     SQ_A1 = 180, SQ_B1 = 181, SQ_C1 = 182, SQ_D1 = 183, SQ_E1 = 184, SQ_F1 = 185, SQ_G1 = 186, SQ_H1 = 187,
 };
+// clang-format on
 
 // Castling bits of castle_rights, castled and the FEN castling field.
 constexpr uint8_t CASTLE_WHITE_K = 1;  // K: White king-side
@@ -64,23 +66,23 @@ struct PieceSlot {
 };
 
 // ---- The position (written only by the set-up and by makemove/unmakemove) ----
-extern BoardCell board[256];          // the mailbox, indexed by Square
-extern PieceSlot piece_list[2][16];   // per colour; slot 0 is the king, then by falling value
-extern uint8_t first_pawn_slot[2];    // first slot that held a pawn at set-up, 16 if none
-extern Bitboard occupied_bb[2];       // squares of all present pieces of a colour
-extern Bitboard pawn_bb[2];           // squares of a colour's pawns
-extern int material[2];               // sum of piece_value over present pieces, king's 2000 included
-extern uint8_t piece_count[2][8];     // present pieces of each code; entry 0 stays 0
-extern int side;                      // colour to move
-extern int xside;                     // always side ^ 1
-extern uint8_t castle_rights;         // CASTLE_* bits: 1 K, 2 Q, 4 k, 8 q
-extern uint8_t castled;               // the same bits for castlings that happened
-extern uint8_t ep_square;             // square skipped by the last double push, 0 if none
-extern int fifty_count;               // half-moves since the last capture or pawn move
-extern uint64_t hash_key;             // Zobrist key of the position
-extern int ply;                       // distance from the search root, 0..127
-extern int history_len;               // moves made since the last resetsearch
-extern uint64_t nodes;                // node counter of the current search or count
+extern BoardCell board[256];         // the mailbox, indexed by Square
+extern PieceSlot piece_list[2][16];  // per colour; slot 0 is the king, then by falling value
+extern uint8_t first_pawn_slot[2];   // first slot that held a pawn at set-up, 16 if none
+extern Bitboard occupied_bb[2];      // squares of all present pieces of a colour
+extern Bitboard pawn_bb[2];          // squares of a colour's pawns
+extern int material[2];              // sum of piece_value over present pieces, king's 2000 included
+extern uint8_t piece_count[2][8];    // present pieces of each code; entry 0 stays 0
+extern int side;                     // colour to move
+extern int xside;                    // always side ^ 1
+extern uint8_t castle_rights;        // CASTLE_* bits: 1 K, 2 Q, 4 k, 8 q
+extern uint8_t castled;              // the same bits for castlings that happened
+extern uint8_t ep_square;            // square skipped by the last double push, 0 if none
+extern int fifty_count;              // half-moves since the last capture or pawn move
+extern uint64_t hash_key;            // Zobrist key of the position
+extern int ply;                      // distance from the search root, 0..127
+extern int history_len;              // moves made since the last resetsearch
+extern uint64_t nodes;               // node counter of the current search or count
 
 // ---- The packed move ----
 //
@@ -96,14 +98,14 @@ constexpr int MOVE_FLAGS_SHIFT = 16;
 constexpr int MOVE_PIECE_SHIFT = 24;
 
 // Flag bits of byte 2.
-constexpr int FLAG_CAPTURE = 0x01;     // also set for en passant
+constexpr int FLAG_CAPTURE = 0x01;  // also set for en passant
 constexpr int FLAG_CASTLE_K = 0x02;
 constexpr int FLAG_CASTLE_Q = 0x04;
 constexpr int FLAG_EP = 0x08;
-constexpr int FLAG_DOUBLE = 0x10;      // pawn double push
-constexpr int FLAG_PAWN = 0x20;        // any pawn move
+constexpr int FLAG_DOUBLE = 0x10;  // pawn double push
+constexpr int FLAG_PAWN = 0x20;    // any pawn move
 constexpr int FLAG_PROMOTION = 0x40;
-constexpr int FLAG_KING = 0x80;        // king move other than castling
+constexpr int FLAG_KING = 0x80;  // king move other than castling
 constexpr int FLAG_IRREVERSIBLE = FLAG_CAPTURE | FLAG_PAWN;
 constexpr int FLAG_CASTLING = FLAG_CASTLE_K | FLAG_CASTLE_Q;
 
@@ -123,14 +125,12 @@ constexpr int move_flags(Move m) { return int((m >> MOVE_FLAGS_SHIFT) & 0xFF); }
 constexpr int move_piece(Move m) { return int(m >> MOVE_PIECE_SHIFT); }
 
 // ---- Square arithmetic ----
-constexpr int row_of(int s) { return s >> 4; }        // 4 = rank 8 ... 11 = rank 1
-constexpr int column_of(int s) { return s & 15; }     // 4 = file a ... 11 = file h
+constexpr int row_of(int s) { return s >> 4; }     // 4 = rank 8 ... 11 = rank 1
+constexpr int column_of(int s) { return s & 15; }  // 4 = file a ... 11 = file h
 constexpr int rank_of(int s) { return 12 - (s >> 4); }
-constexpr int file_of(int s) { return (s & 15) - 4; } // 0 = a ... 7 = h
+constexpr int file_of(int s) { return (s & 15) - 4; }  // 0 = a ... 7 = h
 constexpr int make_square(int file, int rank) { return (12 - rank) * 16 + file + 4; }
-constexpr bool playable(int s) {
-    return row_of(s) >= 4 && row_of(s) <= 11 && column_of(s) >= 4 && column_of(s) <= 11;
-}
+constexpr bool playable(int s) { return row_of(s) >= 4 && row_of(s) <= 11 && column_of(s) >= 4 && column_of(s) <= 11; }
 // The 64-square order a8 = 0 .. h1 = 63 of a playable square, and back
 // (square_index and square_list as arithmetic, for tables built at compile
 // time), and the square's bitboard bit (a8 is bit 63, h1 bit 0).

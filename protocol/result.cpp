@@ -33,10 +33,8 @@ int checknomove(int announce) {
     ply = 0;
     if (haslegalmove()) return 0;
     if (announce) {
-        if (in_check[side][0])
-            fputs(side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n", stdout);
-        else
-            fputs("1/2-1/2 {Stalemate}\n", stdout);
+        if (in_check[side][0]) fputs(side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n", stdout);
+        else fputs("1/2-1/2 {Stalemate}\n", stdout);
     }
     return 1;
 }
@@ -49,18 +47,14 @@ int checkresult(int announce) {
 
     if (!haslegalmove()) {
         // No legal move: mate when in check, else stalemate.
-        if (in_check[side][0])
-            line = side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n";
-        else
-            line = "1/2-1/2 {Stalemate}\n";
+        if (in_check[side][0]) line = side == WHITE ? "0-1 {Black mates}\n" : "1-0 {White mates}\n";
+        else line = "1/2-1/2 {Stalemate}\n";
     } else {
         // At ply 0 the repetition rule wants the third occurrence of the
         // position; the fifty-move rule is tested first inside it.
         int draw = repetition();
-        if (draw == DRAW_BY_FIFTY_MOVES)
-            line = "1/2-1/2 {Draw by fifty move rule}\n";
-        else if (draw == DRAW_BY_REPETITION)
-            line = "1/2-1/2 {Draw by repetition}\n";
+        if (draw == DRAW_BY_FIFTY_MOVES) line = "1/2-1/2 {Draw by fifty move rule}\n";
+        else if (draw == DRAW_BY_REPETITION) line = "1/2-1/2 {Draw by repetition}\n";
     }
     ply = 0;
 

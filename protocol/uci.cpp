@@ -5,9 +5,9 @@
 // "isready" is answered at once, "stop" and "quit" end the search, and
 // "ponderhit" turns a ponder search into a search on the engine's own
 // clock; every other line waits until the search is done.
+#include "protocol/uci.h"
 #include "board/parsemove.h"
 #include "board/setup.h"
-#include "protocol/uci.h"
 
 #include <strings.h>
 
@@ -60,9 +60,9 @@ bool search_ponder = false;     // "go ponder" not yet answered by "ponderhit"
 bool search_unlimited = false;  // no clock bounds the search
 bool stop_requested = false;
 bool quit_requested = false;
-uint64_t node_limit = 0;        // "go nodes"; 0 none
-int clock_mode = TIME_MOVES;    // time_mode of the search's budget (TIME_FIXED: check the clock at every node)
-int hit_budget = 0;             // budget and time mode a ponderhit starts
+uint64_t node_limit = 0;      // "go nodes"; 0 none
+int clock_mode = TIME_MOVES;  // time_mode of the search's budget (TIME_FIXED: check the clock at every node)
+int hit_budget = 0;           // budget and time mode a ponderhit starts
 int hit_mode = TIME_MOVES;
 bool hit_unlimited = true;
 
@@ -206,12 +206,9 @@ void setoption(const char* args) {
         }
         wanted_hash_mb = int(mb);
     } else if (strcasecmp(name, "Ponder") == 0) {
-        if (strcasecmp(value, "true") == 0)
-            wanted_ponder = 1;
-        else if (strcasecmp(value, "false") == 0)
-            wanted_ponder = 0;
-        else
-            printf("info string Ponder must be true or false: %s\n", value);
+        if (strcasecmp(value, "true") == 0) wanted_ponder = 1;
+        else if (strcasecmp(value, "false") == 0) wanted_ponder = 0;
+        else printf("info string Ponder must be true or false: %s\n", value);
     } else {
         printf("info string Unknown option: %s\n", name);
     }
@@ -444,10 +441,8 @@ Move expectedreply(Move m) {
     for (int i = move_end[ply - 1]; i < move_end[ply]; i++)
         if (move_stack[i].move == reply) found = 1;
     if (found) {
-        if (makemove(reply))
-            unmakemove();
-        else
-            found = 0;
+        if (makemove(reply)) unmakemove();
+        else found = 0;
     }
     unmakemove();
     ply = 0;
@@ -538,10 +533,8 @@ void go(const char* args) {
     char best[8];
     snprintf(best, sizeof best, "%s", movetext(m));
     Move reply = expectedreply(m);
-    if (reply != 0)
-        printf("bestmove %s ponder %s\n", best, movetext(reply));
-    else
-        printf("bestmove %s\n", best);
+    if (reply != 0) printf("bestmove %s ponder %s\n", best, movetext(reply));
+    else printf("bestmove %s\n", best);
 }
 
 }  // namespace
@@ -569,8 +562,8 @@ void ucistart() {
 }
 
 int ucicommand(const char* line) {
-    static const char* const words[] = {"uci",      "isready", "ucinewgame", "setoption", "position", "go",
-                                        "stop",     "ponderhit", "quit",     "debug",     "register"};
+    static const char* const words[] = {"uci",  "isready",   "ucinewgame", "setoption", "position", "go",
+                                        "stop", "ponderhit", "quit",       "debug",     "register"};
     const char* p = line;
     char w[256];
     // An unknown word is skipped and the rest of the line read as a command.

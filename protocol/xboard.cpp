@@ -2,9 +2,9 @@
 // commands one line at a time, searches and moves on the engine's turn,
 // turns the time commands into a budget per search, and thinks on the
 // opponent's time on the reply it expects.
+#include "protocol/xboard.h"
 #include "board/parsemove.h"
 #include "board/setup.h"
-#include "protocol/xboard.h"
 
 #include <csignal>
 #include <cstdint>
@@ -217,9 +217,7 @@ int xboardturn() {
 }
 
 // Prints the protocol's error line for a command whose numbers are wrong.
-static void numbererror(const char* reason, const char* word) {
-    printf("Error (%s): %s\n", reason, word);
-}
+static void numbererror(const char* reason, const char* word) { printf("Error (%s): %s\n", reason, word); }
 
 // Reads up to three integers from args into a, b, c; prints the error line
 // and returns 0 when fewer than `needed` are there or one of those needed is
@@ -238,9 +236,7 @@ static int readnumbers(const char* args, const char* word, int needed, int* a, i
 }
 
 // Milliseconds of a budget, cut to what an int holds.
-static int budget(uint64_t ms) {
-    return ms > MAX_BUDGET_MS ? int(MAX_BUDGET_MS) : int(ms);
-}
+static int budget(uint64_t ms) { return ms > MAX_BUDGET_MS ? int(MAX_BUDGET_MS) : int(ms); }
 
 // A line that is not a command: a move in coordinate notation, or garbage.
 static void moveattempt(const char* line, const char* word) {
@@ -275,8 +271,7 @@ static void moveattempt(const char* line, const char* word) {
 // nothing changes.
 static void takeback(int n, const char* word) {
     if (history_len < n) {
-        printf(n == 1 ? "Error (no move to take back): %s\n" : "Error (fewer than two moves to take back): %s\n",
-               word);
+        printf(n == 1 ? "Error (no move to take back): %s\n" : "Error (fewer than two moves to take back): %s\n", word);
         return;
     }
     for (int i = 0; i < n; i++) {
@@ -297,8 +292,8 @@ static void takeback(int n, const char* word) {
 // feature answers, opponent and rating information, resources, draw offers,
 // and "?" (move now), which can only arrive after the engine has moved.
 static int quietword(const char* word) {
-    static const char* const words[] = {"accepted", "rejected", "random", "computer", "name", "rating", "ics",
-                                        "memory",   "cores",    "egtpath", "option",  "draw", "?"};
+    static const char* const words[] = {"accepted", "rejected", "random",  "computer", "name", "rating", "ics",
+                                        "memory",   "cores",    "egtpath", "option",   "draw", "?"};
     for (const char* w : words)
         if (!strcmp(word, w)) return 1;
     return 0;
@@ -404,10 +399,8 @@ int xboardcommand(const char* line) {
     } else if (!strcmp(word, "ping")) {
         // Every earlier line has been dealt with by the time this one is read.
         char number[256];
-        if (sscanf(args, "%255s", number) == 1)
-            printf("pong %s\n", number);
-        else
-            numbererror("missing number", word);
+        if (sscanf(args, "%255s", number) == 1) printf("pong %s\n", number);
+        else numbererror("missing number", word);
     } else if (!strcmp(word, "undo")) {
         takeback(1, word);
     } else if (!strcmp(word, "remove")) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only when it is missing;
 # with the argument "soak", also what scripts/soak.py plays with, and with
-# "clang" the compiler of CI's second build.
+# "clang" the compiler of CI's second build and clang-format.
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
@@ -13,9 +13,10 @@ command -v python3 >/dev/null || need+=(python3)
 if [ "${1:-}" = soak ]; then
   [ -x /usr/games/fairymax ] || need+=(fairymax)
 fi
-# "scripts/deps.sh clang": also clang++.
+# "scripts/deps.sh clang": also clang++ and clang-format.
 if [ "${1:-}" = clang ]; then
   command -v clang++ >/dev/null || need+=(clang)
+  command -v clang-format >/dev/null || need+=(clang-format)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"

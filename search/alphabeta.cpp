@@ -88,9 +88,7 @@ int search(int alpha, int beta, int depth) {
                         }
                     }
                     return e.score;
-                default:
-                    reportfault("Bad flag in transposition table\n");
-                    break;
+                default: reportfault("Bad flag in transposition table\n"); break;
                 }
             }
         }

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-extern uint32_t start_time;   // getms at the start of think
-extern uint32_t stop_time;    // start_time + time_per_move
-extern int time_per_move;     // budget of one search, milliseconds
+extern uint32_t start_time;  // getms at the start of think
+extern uint32_t stop_time;   // start_time + time_per_move
+extern int time_per_move;    // budget of one search, milliseconds
 // How the budget was set; only a fixed time per move reads the clock at
 // every node, the others every 1024 nodes.
 enum TimeMode {
@@ -13,9 +13,9 @@ enum TimeMode {
     TIME_WHOLE_GAME = 1,  // "level" with 0 moves: the "time" command updates the budget
     TIME_FIXED = 2,       // a fixed time per move ("st")
 };
-extern int time_mode;         // a TimeMode
-extern uint8_t stop_search;   // raised when a search must end
-extern uint8_t pondering;     // 1 while the xboard loop runs a ponder search
+extern int time_mode;        // a TimeMode
+extern uint8_t stop_search;  // raised when a search must end
+extern uint8_t pondering;    // 1 while the xboard loop runs a ponder search
 
 // The UCI loop's look at its input, its node limit and its clock during a
 // search; 1 when the search must end.  The UCI loop installs it for its

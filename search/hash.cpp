@@ -33,9 +33,10 @@ void allochash() {
             printf("Transposition table size %d is not positive: the transposition table is off\n",
                    transposition_tables_size);
         else
-            printf("Transposition table size %d is more than the %d million bytes it can have here: "
-                   "the transposition table is off\n",
-                   transposition_tables_size, int(limit / 1000000));
+            printf(
+                "Transposition table size %d is more than the %d million bytes it can have here: "
+                "the transposition table is off\n",
+                transposition_tables_size, int(limit / 1000000));
         transposition_tables_size = 0;
         return;
     }

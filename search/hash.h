@@ -19,11 +19,11 @@ extern uint8_t hash_age;  // 1..255
 struct HashSlot {
     uint32_t key_low;
     uint32_t key_high;
-    Move move;      // best (EXACT) or refuting (LOWER) move, 0 for UPPER
+    Move move;  // best (EXACT) or refuting (LOWER) move, 0 for UPPER
     int32_t score;
-    uint8_t depth;  // remaining depth before the check extension
-    uint8_t bound;  // UPPER, LOWER or EXACT
-    uint8_t status; // SLOT_EMPTY, or the hash_age that last wrote or matched it
+    uint8_t depth;   // remaining depth before the check extension
+    uint8_t bound;   // UPPER, LOWER or EXACT
+    uint8_t status;  // SLOT_EMPTY, or the hash_age that last wrote or matched it
 };
 
 inline bool slotcurrent(const HashSlot& s) { return s.status == hash_age; }

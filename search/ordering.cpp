@@ -157,9 +157,7 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         if (best < 0) return 0;
         return takemove(best);
     }
-    default:
-        reportfault("Unexpected tree status.\n");
-        return 0;
+    default: reportfault("Unexpected tree status.\n"); return 0;
     }
 }
 

@@ -41,14 +41,17 @@ struct CountermoveKinds {
 };
 constexpr CountermoveKinds countermovekinds() {
     constexpr int generated[] = {
-        0,                                          // quiet piece move
-        FLAG_CAPTURE,                               // piece capture
-        FLAG_CASTLE_K, FLAG_CASTLE_Q,               // castling
-        FLAG_KING, FLAG_KING | FLAG_CAPTURE,        // king moves
-        FLAG_PAWN, FLAG_PAWN | FLAG_DOUBLE,         // pawn pushes
-        FLAG_PAWN | FLAG_CAPTURE,                   // pawn capture
-        FLAG_PAWN | FLAG_CAPTURE | FLAG_EP,         // en passant
-        FLAG_PAWN | FLAG_PROMOTION,                 // promotions
+        0,             // quiet piece move
+        FLAG_CAPTURE,  // piece capture
+        FLAG_CASTLE_K,
+        FLAG_CASTLE_Q,  // castling
+        FLAG_KING,
+        FLAG_KING | FLAG_CAPTURE,  // king moves
+        FLAG_PAWN,
+        FLAG_PAWN | FLAG_DOUBLE,             // pawn pushes
+        FLAG_PAWN | FLAG_CAPTURE,            // pawn capture
+        FLAG_PAWN | FLAG_CAPTURE | FLAG_EP,  // en passant
+        FLAG_PAWN | FLAG_PROMOTION,          // promotions
         FLAG_PAWN | FLAG_PROMOTION | FLAG_CAPTURE,
     };
     constexpr int n = sizeof generated / sizeof generated[0];

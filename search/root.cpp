@@ -54,10 +54,8 @@ int rootsearch(int alpha, int beta, int depth) {
         const Move m = root_moves[i].move;
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
-        if (new_depth == 0)
-            prefetchevalcache();
-        else
-            prefetchbucket();
+        if (new_depth == 0) prefetchevalcache();
+        else prefetchbucket();
         searched = true;
         const int score = searchmade(alpha, beta, new_depth, raised);
         unmakemove();

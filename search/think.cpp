@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "board/makemove.h"
-#include "board/setup.h"
 #include "board/movegen.h"
+#include "board/setup.h"
 #include "config/options.h"
 #include "eval/cache.h"
 #include "eval/eval.h"
@@ -30,8 +30,7 @@ static void thinkingline(int output_style, int depth, int score) {
     const uint32_t elapsed = getms() - start_time;
     if (output_style == OUTPUT_CONSOLE)
         printf("%3d  %5d  %8d  %9llu", depth, score, int(elapsed / 100u), (unsigned long long)nodes);
-    else
-        printf("%d %d %d %llu", depth, score, int(elapsed / 10u), (unsigned long long)nodes);
+    else printf("%d %d %d %llu", depth, score, int(elapsed / 10u), (unsigned long long)nodes);
     if (!show_only_pv) printf(" Phs:%d Phx:%d", phase[side], phase[xside]);
     for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));
     printf("\n");
@@ -43,12 +42,9 @@ static void thinkingline(int output_style, int depth, int score) {
 static void uciline(int depth, int score) {
     const uint32_t elapsed = getms() - start_time;
     printf("info depth %d score ", depth);
-    if (score >= MATE - MAX_PLY)
-        printf("mate %d", (MATE - score + 1) / 2);
-    else if (score <= -MATE + MAX_PLY)
-        printf("mate %d", -((MATE + score) / 2));
-    else
-        printf("cp %d", pawn > 0 ? score * 100 / pawn : score);
+    if (score >= MATE - MAX_PLY) printf("mate %d", (MATE - score + 1) / 2);
+    else if (score <= -MATE + MAX_PLY) printf("mate %d", -((MATE + score) / 2));
+    else printf("cp %d", pawn > 0 ? score * 100 / pawn : score);
     const unsigned long long nps = (unsigned long long)nodes * 1000u / (elapsed > 0 ? elapsed : 1u);
     printf(" nodes %llu nps %llu time %u pv", (unsigned long long)nodes, nps, unsigned(elapsed));
     for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));

@@ -3,12 +3,12 @@
 
 #include "position/position.h"
 
-extern int max_depth;                 // deepest iteration think may start
-extern int iteration_depth;           // depth of the iteration under way
-extern uint8_t follow_pv;             // the picker tries prev_pv first while set
-extern Move pv[MAX_PLY][MAX_PLY];     // triangular principal variation
+extern int max_depth;              // deepest iteration think may start
+extern int iteration_depth;        // depth of the iteration under way
+extern uint8_t follow_pv;          // the picker tries prev_pv first while set
+extern Move pv[MAX_PLY][MAX_PLY];  // triangular principal variation
 extern int pv_length[MAX_PLY];
-extern Move prev_pv[MAX_PLY];         // root line of the last completed iteration
+extern Move prev_pv[MAX_PLY];  // root line of the last completed iteration
 
 // Row ply of the principal variation becomes m followed by row ply + 1
 // (the line the child node just found).

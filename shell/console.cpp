@@ -37,10 +37,8 @@ int readword(char* word, int size) {
     int n = 0;
     bool overlong = false;
     while (c != EOF && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') {
-        if (n < size - 1)
-            word[n++] = char(c);
-        else
-            overlong = true;
+        if (n < size - 1) word[n++] = char(c);
+        else overlong = true;
         c = std::getchar();
     }
     word[n] = '\0';

@@ -1,8 +1,8 @@
 // The console's testing mode: generator speed, perft counts, the in-check
 // and pin answers, the static evaluation, the search benchmark and the
 // node-count suite, each on built-in positions.
-#include "board/setup.h"
 #include "shell/testmode.h"
+#include "board/setup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,10 +11,10 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "position/suite.h"
 #include "eval/eval.h"
 #include "position/fen.h"
 #include "position/position.h"
+#include "position/suite.h"
 #include "search/clock.h"
 #include "search/think.h"
 #include "shell/display.h"
@@ -33,10 +33,8 @@ static const char* const BENCH_RECORD = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2
 
 // A command's own position: set-up, fresh search state, diagram.
 static void setup(const char* record) {
-    if (record == nullptr)
-        setupinitial();
-    else
-        setupfen(record);
+    if (record == nullptr) setupinitial();
+    else setupfen(record);
     resetsearch();
     showboard();
 }
@@ -57,8 +55,7 @@ static void checkcommand() {
         fputs("Tarvo saies:\n", stdout);
         checkcondition();
         fputs(in_check[side][ply] ? "king is in check\n" : "king is not in check\n", stdout);
-        fputs(check_or_pin_count[ply] ? "do legality test in makemove\n" : "No legality test in makemove\n",
-              stdout);
+        fputs(check_or_pin_count[ply] ? "do legality test in makemove\n" : "No legality test in makemove\n", stdout);
     }
 }
 
@@ -181,14 +178,14 @@ void testmode() {
         for (int i = 0; i < 7; ++i)
             if (!strcmp(word, COMMANDS[i])) code = i;
         switch (code) {
-            case 0: return;
-            case 1: perfcommand(); break;
-            case 2: checkcommand(); break;
-            case 3: perftcommand(); break;
-            case 4: benchcommand(); break;
-            case 5: ordercommand(); break;
-            case 6: evalcommand(); break;
-            default: fputs("That is not one of the listed options.\n", stdout); break;
+        case 0: return;
+        case 1: perfcommand(); break;
+        case 2: checkcommand(); break;
+        case 3: perftcommand(); break;
+        case 4: benchcommand(); break;
+        case 5: ordercommand(); break;
+        case 6: evalcommand(); break;
+        default: fputs("That is not one of the listed options.\n", stdout); break;
         }
     }
 }

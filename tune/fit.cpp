@@ -20,8 +20,8 @@ namespace {
 
 // Sum of squared errors over [begin, end) of the selected positions, with
 // every score moved by delta times the counts of weight j (j < 0: unmoved).
-double errorsum(const FeatureSet& f, const std::vector<double>& q, double k, const uint8_t* select, uint8_t want,
-                int j, double delta, int begin, int end, int64_t* count) {
+double errorsum(const FeatureSet& f, const std::vector<double>& q, double k, const uint8_t* select, uint8_t want, int j,
+                double delta, int begin, int end, int64_t* count) {
     const int nw = TUNE_WEIGHT_COUNT;
     const double scale = -k * std::log(10.0) / 400.0;
     double sum = 0;
@@ -110,7 +110,8 @@ int localsearchpass(const FeatureSet& f, std::vector<double>* q, int* w, const u
             if (l < best) {
                 best = l;
                 w[j] += dir * step;
-                for (int i = 0; i < f.n; i++) (*q)[size_t(i)] += double(dir * step) * f.coef[size_t(i) * nw + size_t(j)];
+                for (int i = 0; i < f.n; i++)
+                    (*q)[size_t(i)] += double(dir * step) * f.coef[size_t(i) * nw + size_t(j)];
                 changed++;
                 break;
             }

@@ -167,9 +167,10 @@ int tunecommand(int argc, char** argv) {
     t0 = std::chrono::steady_clock::now();
     FeatureSet f;
     extractfeatures(samples, workers, score_weight, 1.0, &f);
-    printf("features of %d positions (resolved by quiescence) in %.1f s with %d processes; %d refused, %d not "
-           "reproduced by the counts (left out)\n",
-           f.n, seconds_since(t0), workers, f.refused, f.mismatched);
+    printf(
+        "features of %d positions (resolved by quiescence) in %.1f s with %d processes; %d refused, %d not "
+        "reproduced by the counts (left out)\n",
+        f.n, seconds_since(t0), workers, f.refused, f.mismatched);
     if (f.n == 0) return 1;
     samples.clear();
     samples.shrink_to_fit();

@@ -83,11 +83,12 @@ std::string losscurvesvg(const std::vector<double>& train, const std::vector<dou
     auto px = [&](size_t i) { return left + double(i) * (width - left - right) / double(passes - 1); };
     char buf[1024];
     std::string s;
-    snprintf(buf, sizeof buf,
-             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" "
-             "font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
-             "<text x=\"%d\" y=\"18\">Texel tuning: mean squared error after each pass (pass 0: shipped weights)</text>\n",
-             width, height, left);
+    snprintf(
+        buf, sizeof buf,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" font-family=\"sans-serif\" "
+        "font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n"
+        "<text x=\"%d\" y=\"18\">Texel tuning: mean squared error after each pass (pass 0: shipped weights)</text>\n",
+        width, height, left);
     s += buf;
     int row = 0;
     for (const auto& c : curves) {

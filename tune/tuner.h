@@ -27,9 +27,9 @@ void applyweights();
 // ---- Labelled positions ----
 struct Sample {
     std::string fen;
-    float result;    // 1, 0.5 or 0 from White's side
-    int has_score;   // 1 when a reference score was given
-    int score;       // reference score, centipawns from White's side
+    float result;   // 1, 0.5 or 0 from White's side
+    int has_score;  // 1 when a reference score was given
+    int score;      // reference score, centipawns from White's side
 };
 
 // Reads "FEN|result[|score]" (result 1, 0.5, 0, 1-0, 1/2-1/2 or 0-1; a
@@ -47,12 +47,12 @@ int quietposition();
 
 // ---- Features ----
 struct FeatureSet {
-    int n = 0;                   // positions kept
-    std::vector<int32_t> base;   // score with every tunable weight at 0, White's side
-    std::vector<int16_t> coef;   // n x TUNE_WEIGHT_COUNT counts, White's side
-    std::vector<float> target;   // the value the model should predict, 0..1
-    int refused = 0;             // records the set-up refused
-    int mismatched = 0;          // positions whose score the counts do not reproduce
+    int n = 0;                  // positions kept
+    std::vector<int32_t> base;  // score with every tunable weight at 0, White's side
+    std::vector<int16_t> coef;  // n x TUNE_WEIGHT_COUNT counts, White's side
+    std::vector<float> target;  // the value the model should predict, 0..1
+    int refused = 0;            // records the set-up refused
+    int mismatched = 0;         // positions whose score the counts do not reproduce
 };
 
 // Resolves each sample by quiescence (the leaf of its line) and extracts

@@ -8,7 +8,12 @@ namespace {
 class Attacks : public EngineTest {};
 
 TEST_F(Attacks, AttackedSquares) {
-    struct Case { const char* fen; const char* square; int colour; int expected; };
+    struct Case {
+        const char* fen;
+        const char* square;
+        int colour;
+        int expected;
+    };
     const Case cases[] = {
         // A slider's line is blocked by any piece, and only by a piece.
         {"K7/8/8/p7/8/8/8/r3k3 w - - 0 1", "a8", BLACK, 0},
@@ -53,19 +58,22 @@ TEST_F(Attacks, KingAttacked) {
 }
 
 TEST_F(Attacks, CheckAndPinRecords) {
-    struct Case { const char* fen; int in_check, count; };
+    struct Case {
+        const char* fen;
+        int in_check, count;
+    };
     const Case cases[] = {
-        {"4k3/8/8/8/1b6/2N5/8/4K3 w - - 0 1", 0, 1},          // knight pinned on c3
-        {"4k3/8/8/8/1b6/2N5/3P4/4K3 w - - 0 1", 0, 0},        // two blockers: no pin
-        {"4k3/8/8/8/1b6/2p5/8/4K3 w - - 0 1", 0, 0},          // an enemy blocker counts nothing
-        {"4k3/8/8/8/8/3n4/5p2/4K3 w - - 0 1", 2, 2},          // knight and pawn at once
-        {"4k3/8/8/8/8/5n2/8/r3K3 w - - 0 1", 1, 1},           // two pieces: the scan stops at one
+        {"4k3/8/8/8/1b6/2N5/8/4K3 w - - 0 1", 0, 1},    // knight pinned on c3
+        {"4k3/8/8/8/1b6/2N5/3P4/4K3 w - - 0 1", 0, 0},  // two blockers: no pin
+        {"4k3/8/8/8/1b6/2p5/8/4K3 w - - 0 1", 0, 0},    // an enemy blocker counts nothing
+        {"4k3/8/8/8/8/3n4/5p2/4K3 w - - 0 1", 2, 2},    // knight and pawn at once
+        {"4k3/8/8/8/8/5n2/8/r3K3 w - - 0 1", 1, 1},     // two pieces: the scan stops at one
         {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", 1, 1},
         {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", 1, 1},
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},
         {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", 1, 1},
-        {"4k3/8/4N3/8/8/8/8/4R1K1 b - - 0 1", 0, 0},          // knight of the mover's enemy
-        {"4k3/4b3/8/8/8/8/8/4R1K1 b - - 0 1", 0, 1},          // own bishop pinned
+        {"4k3/8/4N3/8/8/8/8/4R1K1 b - - 0 1", 0, 0},  // knight of the mover's enemy
+        {"4k3/4b3/8/8/8/8/8/4R1K1 b - - 0 1", 0, 1},  // own bishop pinned
         // The testing mode's two positions.
         {"1k1r4/pp1b1R2/3qp1pp/8/3B4/4Q3/PPP2B2/3K4 w - - 0 1", 0, 1},
         {"1k1r4/pp1b1R2/3qp1pp/8/3B4/3Q4/PPP2B2/3K4 w - - 0 1", 0, 0},

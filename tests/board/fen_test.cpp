@@ -1,7 +1,7 @@
 // FEN/EPD set-up: the position built, the reader's warnings, the repairs of
 // stale castling and en passant fields, and the records that are refused.
-#include "board/setup.h"
 #include "position/fen.h"
+#include "board/setup.h"
 
 #include "board/attacks.h"
 #include "board/tables.h"
@@ -96,7 +96,11 @@ TEST_F(Fen, FieldsAndWarnings) {
 // Rights whose king or rook is not at home and en passant squares without
 // the pawn to capture are dropped at set-up.
 TEST_F(Fen, StaleCastlingAndEnPassantFieldsAreDropped) {
-    struct Case { const char* fen; int rights, ep; const char* output; };
+    struct Case {
+        const char* fen;
+        int rights, ep;
+        const char* output;
+    };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", 0, 0, ""},
         {"r3k2r/8/8/8/8/8/8/R3K1R1 w KQkq - 0 1", 2 | 4 | 8, 0, ""},
@@ -104,9 +108,9 @@ TEST_F(Fen, StaleCastlingAndEnPassantFieldsAreDropped) {
         {"r3k2r/8/8/8/8/8/8/R3K2r w KQkq - 0 1", 2 | 4 | 8, 0, ""},  // the h1 rook is Black's
         {"1r2k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", 1 | 2 | 4, 0, ""},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 15, 0, ""},
-        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", 0, 0, ""},           // no black pawn on d5
-        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", 0, 0, ""},        // d6 occupied
-        {"4k3/8/8/3P4/8/8/8/4K3 w - d6 0 1", 0, 0, ""},           // the d5 pawn is White's
+        {"4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", 0, 0, ""},     // no black pawn on d5
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - d6 0 1", 0, 0, ""},  // d6 occupied
+        {"4k3/8/8/3P4/8/8/8/4K3 w - d6 0 1", 0, 0, ""},     // the d5 pawn is White's
         {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", 0, 0, "Bad en passant square\n"},
     };
     for (const Case& c : cases) {
@@ -120,7 +124,10 @@ TEST_F(Fen, StaleCastlingAndEnPassantFieldsAreDropped) {
 
 // Records the model cannot hold leave the previous position as it was.
 TEST_F(Fen, RefusedRecordsKeepThePreviousPosition) {
-    struct Case { const char* fen; const char* reason; };
+    struct Case {
+        const char* fen;
+        const char* reason;
+    };
     const Case cases[] = {
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "no black king"},
         {"4k3/8/8/8/8/8/8/8 w - - 0 1", "no white king"},
@@ -150,7 +157,10 @@ TEST_F(Fen, RefusedRecordsKeepThePreviousPosition) {
 // A game set-up also refuses what no game can reach, and keeps the previous
 // position; the plain set-up still takes such records.
 TEST_F(Fen, GameSetUpRefusesUnreachablePositions) {
-    struct Case { const char* fen; const char* reason; };
+    struct Case {
+        const char* fen;
+        const char* reason;
+    };
     const Case cases[] = {
         {"P3k3/8/8/8/8/8/8/4K3 w - - 0 1", "white pawn on the first or last rank"},
         {"4k3/8/8/8/8/8/8/4K1p1 b - - 0 1", "black pawn on the first or last rank"},
@@ -186,24 +196,18 @@ TEST_F(Fen, GameSetUpRefusesUnreachablePositions) {
 TEST_F(Fen, GameSetUpSeesTheChecksTheBoardSees) {
     const char* fens[] = {
         "4k3/3P4/8/8/8/8/8/4K3 w - - 0 1",  // pawns: d7 and f7 attack e8, e7 does not
-        "4k3/5P2/8/8/8/8/8/4K3 w - - 0 1",
-        "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1",
-        "4k3/8/8/8/8/8/3p4/4K3 b - - 0 1",
+        "4k3/5P2/8/8/8/8/8/4K3 w - - 0 1", "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/3p4/4K3 b - - 0 1",
         "4k3/8/8/8/8/8/4p3/4K3 b - - 0 1",
-        "k7/7P/8/8/8/8/8/4K3 w - - 0 1",    // h7 attacks g8 only
+        "k7/7P/8/8/8/8/8/4K3 w - - 0 1",  // h7 attacks g8 only
         "7k/P7/8/8/8/8/8/4K3 w - - 0 1",
-        "4k3/8/8/8/8/8/p7/7K b - - 0 1",    // a2 attacks b1 only
-        "k7/8/1N6/8/8/8/8/4K3 w - - 0 1",   // knights: b6 attacks a8, h6 nothing near
-        "k7/8/7N/8/8/8/8/4K3 w - - 0 1",
-        "7k/8/N7/8/8/8/8/4K3 w - - 0 1",
-        "8/8/8/8/8/8/8/kK6 w - - 0 1",      // kings side by side
+        "4k3/8/8/8/8/8/p7/7K b - - 0 1",   // a2 attacks b1 only
+        "k7/8/1N6/8/8/8/8/4K3 w - - 0 1",  // knights: b6 attacks a8, h6 nothing near
+        "k7/8/7N/8/8/8/8/4K3 w - - 0 1",   "7k/8/N7/8/8/8/8/4K3 w - - 0 1",
+        "8/8/8/8/8/8/8/kK6 w - - 0 1",  // kings side by side
         "8/8/8/8/8/8/8/k6K w - - 0 1",
-        "7k/8/8/8/8/8/8/B3K3 w - - 0 1",    // sliders along the long diagonal, a rank, a file
-        "7k/8/8/8/8/8/1p6/B3K3 w - - 0 1",
-        "k7/8/8/8/8/8/8/Q3K3 w - - 0 1",
-        "R6k/8/8/8/8/8/8/4K3 w - - 0 1",
-        "R5nk/8/8/8/8/8/8/4K3 w - - 0 1",
-        "4k3/8/8/8/8/8/8/r3K3 b - - 0 1",
+        "7k/8/8/8/8/8/8/B3K3 w - - 0 1",  // sliders along the long diagonal, a rank, a file
+        "7k/8/8/8/8/8/1p6/B3K3 w - - 0 1", "k7/8/8/8/8/8/8/Q3K3 w - - 0 1",   "R6k/8/8/8/8/8/8/4K3 w - - 0 1",
+        "R5nk/8/8/8/8/8/8/4K3 w - - 0 1",  "4k3/8/8/8/8/8/8/r3K3 b - - 0 1",
     };
     for (const char* fen : fens) {
         ASSERT_EQ(setupfen(fen), 1) << fen;

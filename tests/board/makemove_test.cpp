@@ -69,11 +69,15 @@ TEST_F(Makemove, FiftyCounterAndEnPassantSquare) {
 }
 
 TEST_F(Makemove, CastlingRightsFollowKingAndRookSquares) {
-    struct Case { const char* fen; const char* move; int rights; };
+    struct Case {
+        const char* fen;
+        const char* move;
+        int rights;
+    };
     const Case cases[] = {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2", 4 | 8},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h2", 2 | 4 | 8},
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 1 | 4},      // leaves a1, captures on a8
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8", 1 | 4},        // leaves a1, captures on a8
         {"r3k2r/8/8/8/8/8/6b1/R3K2R b KQkq - 0 1", "g2h1", 2 | 4 | 8},  // capture on h1
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", 1 | 2},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 4 | 8},
@@ -92,24 +96,28 @@ TEST_F(Makemove, CastlingRightsFollowKingAndRookSquares) {
 
 // Moves refused by makemove leave the position exactly as it was.
 TEST_F(Makemove, LegalityRules) {
-    struct Case { const char* fen; const char* move; int made; };
+    struct Case {
+        const char* fen;
+        const char* move;
+        int made;
+    };
     const Case cases[] = {
-        {"4k3/8/8/1b6/8/8/8/4K2R w K - 0 1", "e1g1", 0},        // f1 attacked
-        {"4k3/8/8/8/8/7n/8/4K2R w K - 0 1", "e1g1", 0},         // g1 attacked
-        {"4k3/8/8/8/4b3/8/8/4K2R w K - 0 1", "e1g1", 1},        // only h1 attacked
-        {"4k3/8/8/8/4b3/8/8/R3K3 w Q - 0 1", "e1c1", 1},        // only b1 attacked
-        {"4k3/8/8/8/8/8/8/R2rK3 w Q - 0 1", "e1c1", 0},         // in check
-        {"4k3/8/8/8/8/8/4r3/4K2R w K - 0 1", "e1g1", 0},        // in check
-        {"4k3/8/8/8/8/8/8/R1r1K3 w Q - 0 1", "e1c1", 0},        // c1 occupied: not generated
-        {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1", "e8c8", 0},         // d8 attacked
-        {"4r1k1/8/8/8/4N3/8/8/4K3 w - - 0 1", "e4f6", 0},       // pinned knight
+        {"4k3/8/8/1b6/8/8/8/4K2R w K - 0 1", "e1g1", 0},   // f1 attacked
+        {"4k3/8/8/8/8/7n/8/4K2R w K - 0 1", "e1g1", 0},    // g1 attacked
+        {"4k3/8/8/8/4b3/8/8/4K2R w K - 0 1", "e1g1", 1},   // only h1 attacked
+        {"4k3/8/8/8/4b3/8/8/R3K3 w Q - 0 1", "e1c1", 1},   // only b1 attacked
+        {"4k3/8/8/8/8/8/8/R2rK3 w Q - 0 1", "e1c1", 0},    // in check
+        {"4k3/8/8/8/8/8/4r3/4K2R w K - 0 1", "e1g1", 0},   // in check
+        {"4k3/8/8/8/8/8/8/R1r1K3 w Q - 0 1", "e1c1", 0},   // c1 occupied: not generated
+        {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1", "e8c8", 0},    // d8 attacked
+        {"4r1k1/8/8/8/4N3/8/8/4K3 w - - 0 1", "e4f6", 0},  // pinned knight
         {"4r1k1/8/8/8/4N3/8/8/4K3 w - - 0 1", "e1d1", 1},
-        {"4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", "e1e2", 0},         // king stays in the line
-        {"8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1", "b5c6", 0},        // en passant exposes the king
+        {"4r1k1/8/8/8/8/8/8/4K3 w - - 0 1", "e1e2", 0},   // king stays in the line
+        {"8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1", "b5c6", 0},  // en passant exposes the king
         {"8/8/8/KPp5/8/8/8/4k3 w - c6 0 1", "b5c6", 1},
         {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", "e1d2", 1},
         {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", "e1e2", 0},
-        {"4k3/8/8/8/8/1n6/3q4/4K3 w - - 0 1", "e1d2", 0},       // the knight guards the queen
+        {"4k3/8/8/8/8/1n6/3q4/4K3 w - - 0 1", "e1d2", 0},  // the knight guards the queen
     };
     for (const Case& c : cases) {
         setup(c.fen);
@@ -194,17 +202,21 @@ TEST_F(Makemove, BadCastleRequestIsRefused) {
 }
 
 TEST_F(Makemove, ValidmoveCases) {
-    struct Case { const char* fen; Move m; int valid; };
+    struct Case {
+        const char* fen;
+        Move m;
+        int valid;
+    };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 1},
-        {"4k3/8/8/8/P7/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 0},         // path blocked
-        {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 0},         // target taken
+        {"4k3/8/8/8/P7/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 0},  // path blocked
+        {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 0},  // target taken
         {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0x01, ROOK), 1},
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0x01, ROOK), 0},       // victim gone
-        {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0x01, ROOK), 0},        // onto the king
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, QUEEN), 0},         // other piece
-        {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 0},          // not the mover's
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, sq("b3"), 0, ROOK), 0},       // no rook line
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0x01, ROOK), 0},  // victim gone
+        {"k7/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0x01, ROOK), 0},   // onto the king
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, SQ_A8, 0, QUEEN), 0},    // other piece
+        {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", make_move(SQ_A1, SQ_A8, 0, ROOK), 0},     // not the mover's
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", make_move(SQ_A1, sq("b3"), 0, ROOK), 0},  // no rook line
         {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", make_move(sq("b1"), sq("c3"), 0, KNIGHT), 1},
         {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", make_move(sq("b1"), sq("c4"), 0, KNIGHT), 0},
         {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", make_move(SQ_E1, sq("e2"), 0x80, KING), 1},
@@ -215,13 +227,13 @@ TEST_F(Makemove, ValidmoveCases) {
         {"4k3/8/8/3pp3/4P3/8/8/4K3 w - - 0 1", make_move(sq("e4"), sq("e5"), 0x20, WHITE_PAWN), 0},  // blocked
         {"4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", make_move(sq("e2"), sq("e4"), 0x30, WHITE_PAWN), 0},   // e3 taken
         {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", make_move(sq("e2"), sq("e4"), 0x30, WHITE_PAWN), 1},
-        {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", make_move(sq("e3"), sq("e5"), 0x30, WHITE_PAWN), 0},     // not rank 2
+        {"4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", make_move(sq("e3"), sq("e5"), 0x30, WHITE_PAWN), 0},  // not rank 2
         {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", make_move(sq("e2"), sq("e3"), 0x20, BLACK_PAWN), 0},
         {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 1},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 0},   // no ep now
-        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - - 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 0}, // d6 taken
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 0},    // no ep now
+        {"4k3/8/3n4/3pP3/8/8/8/4K3 w - - 0 1", make_move(sq("e5"), sq("d6"), 0x29, WHITE_PAWN), 0},  // d6 taken
         {"3rk3/4P3/8/8/8/8/8/4K3 w - - 0 1", make_move(sq("e7"), sq("d8"), 0x61, QUEEN), 1},
-        {"3rk3/4Q3/8/8/8/8/8/4K3 w - - 0 1", make_move(sq("e7"), sq("d8"), 0x61, QUEEN), 0},         // a queen there
+        {"3rk3/4Q3/8/8/8/8/8/4K3 w - - 0 1", make_move(sq("e7"), sq("d8"), 0x61, QUEEN), 0},  // a queen there
         {"4k3/8/8/8/8/8/4p3/K7 b - - 0 1", make_move(sq("e2"), sq("e1"), 0x60, KNIGHT), 1},
         {"4k3/8/8/8/8/8/4p3/K7 b - - 0 1", make_move(sq("e2"), sq("e1"), 0x20, BLACK_PAWN), 0},
         // Castling words need the right and the empty squares only.
@@ -293,9 +305,9 @@ TEST_F(Makemove, ValidmoveAgreesWithTheGeneratorOnSiblings) {
                 if (board[move_to(w)].piece != KING) here.insert(w);
             for (Move w : words) {
                 int expected = here.count(w) ? 1 : 0;
-                ASSERT_EQ(validmove(w), expected) << fen << " after " << movetext(lines[k][0]) << " "
-                                                  << movetext(lines[k][1]) << ": " << movetext(w) << " "
-                                                  << std::hex << w;
+                ASSERT_EQ(validmove(w), expected)
+                    << fen << " after " << movetext(lines[k][0]) << " " << movetext(lines[k][1]) << ": " << movetext(w)
+                    << " " << std::hex << w;
             }
         }
     }

@@ -67,11 +67,14 @@ TEST_F(Movegen, EnPassantComesLastFromTheHSideFirst) {
 }
 
 TEST_F(Movegen, CastlingNeedsRightsAndEmptySquaresOnly) {
-    struct Case { const char* fen; std::vector<Move> castlings; };
+    struct Case {
+        const char* fen;
+        std::vector<Move> castlings;
+    };
     const Case cases[] = {
         {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", {MOVE_E1G1, MOVE_E1C1}},
-        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", {MOVE_E1G1, MOVE_E1C1}},   // in check: still generated
-        {"4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", {MOVE_E1G1}},               // b1 occupied
+        {"4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1", {MOVE_E1G1, MOVE_E1C1}},  // in check: still generated
+        {"4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", {MOVE_E1G1}},              // b1 occupied
         {"4k3/8/8/8/8/8/8/R3K1NR w KQ - 0 1", {MOVE_E1C1}},
         {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", {}},
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", {MOVE_E8G8, MOVE_E8C8}},

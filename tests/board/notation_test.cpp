@@ -1,6 +1,6 @@
 // Coordinate move notation.
-#include "board/parsemove.h"
 #include "position/notation.h"
+#include "board/parsemove.h"
 
 #include <cstring>
 
@@ -11,7 +11,10 @@ namespace {
 class Notation : public EngineTest {};
 
 TEST_F(Notation, Movetext) {
-    struct Case { Move m; const char* text; };
+    struct Case {
+        Move m;
+        const char* text;
+    };
     const Case cases[] = {
         {make_move(sq("e2"), sq("e4"), 0x30, WHITE_PAWN), "e2e4"},
         {0x06604858, "e7e8q"},
@@ -29,11 +32,14 @@ TEST_F(Notation, Movetext) {
 TEST_F(Notation, ParsemoveFindsTheGeneratedWord) {
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     const Move e2e4 = make_move(sq("e2"), sq("e4"), 0x30, WHITE_PAWN);
-    struct Case { const char* text; Move m; };
+    struct Case {
+        const char* text;
+        Move m;
+    };
     const Case cases[] = {
         {"e2e4", e2e4}, {"e2e4x", e2e4}, {"e2e4 e7e5", e2e4}, {"g1f3", make_move(SQ_G1, sq("f3"), 0, KNIGHT)},
-        {"e2e5", 0},    {"e9e4", 0},     {"e0e4", 0},         {"E2E4", 0}, {"e2", 0}, {"", 0}, {"i2i4", 0},
-        {"e7e5", 0},  // Black's move
+        {"e2e5", 0},    {"e9e4", 0},     {"e0e4", 0},         {"E2E4", 0},
+        {"e2", 0},      {"", 0},         {"i2i4", 0},         {"e7e5", 0},  // Black's move
     };
     for (const Case& c : cases) {
         ply = 5;
@@ -49,9 +55,12 @@ TEST_F(Notation, ParsemoveFindsTheGeneratedWord) {
 
 TEST_F(Notation, PromotionLetters) {
     setup("k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
-    struct Case { const char* text; int piece; };
-    const Case cases[] = {{"e7e8q", QUEEN}, {"e7e8r", ROOK}, {"e7e8b", BISHOP}, {"e7e8n", KNIGHT}, {"e7e8", 0},
-                          {"e7e8Q", 0},     {"e7e8k", 0}};
+    struct Case {
+        const char* text;
+        int piece;
+    };
+    const Case cases[] = {{"e7e8q", QUEEN}, {"e7e8r", ROOK}, {"e7e8b", BISHOP}, {"e7e8n", KNIGHT},
+                          {"e7e8", 0},      {"e7e8Q", 0},    {"e7e8k", 0}};
     for (const Case& c : cases) {
         Move m = parsemove(c.text);
         EXPECT_EQ(m, c.piece ? make_move(sq("e7"), sq("e8"), 0x60, c.piece) : 0u) << c.text;

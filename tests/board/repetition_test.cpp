@@ -1,6 +1,6 @@
 // Fifty-move and repetition detection.
-#include "board/parsemove.h"
 #include "board/repetition.h"
+#include "board/parsemove.h"
 
 #include "position/notation.h"
 #include "tests/board/board_testing.h"

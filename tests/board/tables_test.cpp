@@ -37,11 +37,15 @@ TEST_F(Tables, SquareBitsFollowTheListOrder) {
 }
 
 TEST_F(Tables, DifferenceTables) {
-    struct Case { int d; uint8_t kinds; int step; };
+    struct Case {
+        int d;
+        uint8_t kinds;
+        int step;
+    };
     const Case cases[] = {
-        {16, 0x70, 16}, {-16, 0x70, -16}, {1, 0x70, 1}, {15, 0x68, 15}, {-17, 0x68, -17},
-        {33, 0x04, 0}, {-14, 0x04, 0}, {9, 0x00, 0}, {34, 0x28, 17}, {112, 0x30, 16},
-        {-119, 0x28, -17}, {119, 0x28, 17}, {7, 0x30, 1}, {8, 0x00, 0}, {0, 0x00, 0},
+        {16, 0x70, 16},    {-16, 0x70, -16}, {1, 0x70, 1}, {15, 0x68, 15}, {-17, 0x68, -17},
+        {33, 0x04, 0},     {-14, 0x04, 0},   {9, 0x00, 0}, {34, 0x28, 17}, {112, 0x30, 16},
+        {-119, 0x28, -17}, {119, 0x28, 17},  {7, 0x30, 1}, {8, 0x00, 0},   {0, 0x00, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(delta_attackers[c.d], c.kinds) << c.d;
@@ -111,7 +115,11 @@ TEST_F(Tables, CastleMaskKeepsAllButTheKingAndRookSquares) {
 // The limits are exact integer ceilings, for any sign of the option.
 TEST_F(Tables, MobilityLimitsAreExactCeilings) {
     const int saved_knight = knight_bad_mobility, saved_bishop = bishop_bad_mobility;
-    struct Case { int percent; int reach; int limit; };
+    struct Case {
+        int percent;
+        int reach;
+        int limit;
+    };
     const Case cases[] = {
         // 100% of 7: 100 * (7 / 100.0) lands above 7 in floating point.
         {100, 7, 7}, {200, 7, 14}, {30, 8, 3}, {30, 2, 1}, {50, 3, 2}, {0, 8, 0}, {-30, 7, -2}, {-50, 2, -1},

@@ -92,8 +92,7 @@ TEST(OptionFile, LineAndValueRules) {
         // A key of another section.
         {"[General]\naspiration_window=5\n[Evaluation]\n", &aspiration_window, 0},
         // Only the first section of a name is read; the last key wins in it.
-        {"[Search]\naspiration_window=1\naspiration_window=2\n[Search]\naspiration_window=3\n",
-         &aspiration_window, 2},
+        {"[Search]\naspiration_window=1\naspiration_window=2\n[Search]\naspiration_window=3\n", &aspiration_window, 2},
         // Any header ends a section, even one with the same name.
         {"[Search]\n[Search]\naspiration_window=3\n", &aspiration_window, 0},
         // Windows line ends.

@@ -33,13 +33,13 @@ TEST_F(DriverTest, GamePhase) {
         int white, black;  // phase of each colour (from the other's pieces)
     } cases[] = {
         {START, 7, 7},
-        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0},          // one rook: -2 -> 0
-        {"3qk2r/8/8/8/8/8/8/4K3 w - - 0 1", 2, 0},         // queen and rook: 2
-        {"4k1nr/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},         // rook and knight: -1 -> 0
-        {"3qk3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},          // queen: -1 / 2 = 0
-        {"3qk1nr/8/8/8/8/8/8/4K3 w - - 0 1", 3, 0},        // 17 - 10 = 7 -> 3
-        {"r2qk2r/8/8/8/8/8/8/4K3 w - - 0 1", 4, 0},        // 19 - 10 = 9 -> 4
-        {"qqbbkrnr/8/8/8/8/8/8/4K3 w - - 0 1", 7, 0},      // 30 / 2 = 15 -> 7
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, 0},      // one rook: -2 -> 0
+        {"3qk2r/8/8/8/8/8/8/4K3 w - - 0 1", 2, 0},     // queen and rook: 2
+        {"4k1nr/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},     // rook and knight: -1 -> 0
+        {"3qk3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 0},      // queen: -1 / 2 = 0
+        {"3qk1nr/8/8/8/8/8/8/4K3 w - - 0 1", 3, 0},    // 17 - 10 = 7 -> 3
+        {"r2qk2r/8/8/8/8/8/8/4K3 w - - 0 1", 4, 0},    // 19 - 10 = 9 -> 4
+        {"qqbbkrnr/8/8/8/8/8/8/4K3 w - - 0 1", 7, 0},  // 30 / 2 = 15 -> 7
     };
     for (const auto& c : cases) {
         ASSERT_EQ(setupfen(c.fen), 1);
@@ -55,12 +55,12 @@ TEST_F(DriverTest, AttackMaps) {
     auto map = [](int colour, const char* square) { return attack_map[colour][square_index[sq(square)]]; };
     EXPECT_EQ(map(WHITE, "d5"), (1 << 4) | (1 << 5));  // both pawns take d5
     EXPECT_EQ(attackers(sq("d5"), WHITE), 2);
-    EXPECT_EQ(map(WHITE, "b5"), 0);                    // pawns never mark empty squares
+    EXPECT_EQ(map(WHITE, "b5"), 0);  // pawns never mark empty squares
     EXPECT_EQ(map(WHITE, "f5"), 0);
-    EXPECT_EQ(map(WHITE, "a1"), 1 << 2);               // the bishop stops on its own rook
+    EXPECT_EQ(map(WHITE, "a1"), 1 << 2);  // the bishop stops on its own rook
     EXPECT_EQ(map(WHITE, "h8"), 1 << 2);
-    EXPECT_EQ(map(WHITE, "e1"), 1 << 1);               // the rook stops on its own king
-    EXPECT_EQ(map(WHITE, "f1"), 1 << 0);               // no x-ray through the king
+    EXPECT_EQ(map(WHITE, "e1"), 1 << 1);  // the rook stops on its own king
+    EXPECT_EQ(map(WHITE, "f1"), 1 << 0);  // no x-ray through the king
     EXPECT_EQ(map(WHITE, "g3"), 1 << 3);
     EXPECT_EQ(map(BLACK, "c4"), 1 << 1);
     EXPECT_EQ(map(BLACK, "e4"), 1 << 1);

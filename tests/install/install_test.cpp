@@ -89,10 +89,8 @@ Child start(const std::vector<std::string>& argv, const Start& how) {
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         for (const auto& [name, value] : how.env) {
-            if (value.empty())
-                unsetenv(name.c_str());
-            else
-                setenv(name.c_str(), value.c_str(), 1);
+            if (value.empty()) unsetenv(name.c_str());
+            else setenv(name.c_str(), value.c_str(), 1);
         }
         if (chdir(how.cwd.c_str()) != 0) _exit(126);
         if (how.unprivileged && geteuid() == 0) {
@@ -568,8 +566,7 @@ TEST_P(Installed, ManualPageNamesEveryOptionWithItsShippedValue) {
 
 INSTANTIATE_TEST_SUITE_P(Staged, Installed, ::testing::Values("destdir", "deb"),
                          [](const testing::TestParamInfo<const char*>& p) {
-                             return std::string(p.param) == "deb" ? std::string("Package")
-                                                                  : std::string("Destdir");
+                             return std::string(p.param) == "deb" ? std::string("Package") : std::string("Destdir");
                          });
 
 // The package itself: its name, its dependencies as dpkg-shlibdeps found

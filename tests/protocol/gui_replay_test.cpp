@@ -91,10 +91,8 @@ struct Model {
     std::vector<Op> ops;
 
     void rebuild() const {
-        if (record.empty())
-            setupinitial();
-        else
-            EXPECT_TRUE(setupgamefen(record.c_str())) << record;
+        if (record.empty()) setupinitial();
+        else EXPECT_TRUE(setupgamefen(record.c_str())) << record;
         resetsearch();
         for (const Op& op : ops) {
             if (op.side_change) {
@@ -324,7 +322,8 @@ TEST_P(GuiReplay, EngineFollowsTheGameAfterEveryLine) {
                 ++replayed_moves;
             }
             if (is_result(o)) replayed_results.push_back(o);
-            if (o.rfind("Error", 0) == 0 || o.rfind("Illegal", 0) == 0 || o.rfind("tellusererror", 0) == 0) errors = true;
+            if (o.rfind("Error", 0) == 0 || o.rfind("Illegal", 0) == 0 || o.rfind("tellusererror", 0) == 0)
+                errors = true;
         }
         EXPECT_EQ(errors, refused) << GetParam() << ": after " << text << ": " << (out.empty() ? "" : out.back());
 

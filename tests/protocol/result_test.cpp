@@ -22,10 +22,8 @@ class CheckResult : public EngineTest {
 protected:
     // A fresh game from the record (the initial position when empty).
     static void start(const char* record = nullptr) {
-        if (record)
-            ASSERT_EQ(setupfen(record), 1);
-        else
-            setupinitial();
+        if (record) ASSERT_EQ(setupfen(record), 1);
+        else setupinitial();
         resetsearch();
     }
 

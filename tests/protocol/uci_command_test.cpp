@@ -142,8 +142,8 @@ TEST_F(UciCommand, ClockBudgetsMatchXboard) {
 
 // A malformed go changes no limit.
 TEST_F(UciCommand, MalformedGoChangesNothing) {
-    const char* bad[] = {"wtime", "wtime 1000 btime", "depth -3", "depth 0", "nodes x", "movestogo -2",
-                         "wtime 1000 sideways", "movetime 1.5"};
+    const char* bad[] = {"wtime",        "wtime 1000 btime",    "depth -3",    "depth 0", "nodes x",
+                         "movestogo -2", "wtime 1000 sideways", "movetime 1.5"};
     for (const char* g : bad) {
         time_per_move = 1234;
         time_mode = TIME_WHOLE_GAME;

@@ -15,8 +15,8 @@
 #include "position/notation.h"
 #include "position/position.h"
 #include "search/think.h"
-#include "tests/support/live_engine.h"
 #include "tests/support/legal_after.h"
+#include "tests/support/live_engine.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -35,13 +35,13 @@ bool parseinfo(const std::string& l, Info& info) {
     char kind[8] = "";
     int depth = 0, value = 0, used = 0;
     unsigned long long nodes = 0, nps = 0, time = 0;
-    if (sscanf(l.c_str(), "info depth %d score %7s %d nodes %llu nps %llu time %llu pv%n", &depth, kind, &value,
-               &nodes, &nps, &time, &used) != 6 ||
+    if (sscanf(l.c_str(), "info depth %d score %7s %d nodes %llu nps %llu time %llu pv%n", &depth, kind, &value, &nodes,
+               &nps, &time, &used) != 6 ||
         used == 0 || depth < 0 || (strcmp(kind, "cp") != 0 && strcmp(kind, "mate") != 0))
         return false;
     char head[192];
-    const int n = snprintf(head, sizeof head, "info depth %d score %s %d nodes %llu nps %llu time %llu pv", depth,
-                           kind, value, nodes, nps, time);
+    const int n = snprintf(head, sizeof head, "info depth %d score %s %d nodes %llu nps %llu time %llu pv", depth, kind,
+                           value, nodes, nps, time);
     if (n != used || l.compare(0, size_t(used), head) != 0) return false;
     if (!splitmoves(l.substr(size_t(used)), info.pv)) return false;
     info.depth = depth;

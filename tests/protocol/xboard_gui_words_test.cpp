@@ -170,10 +170,19 @@ TEST_F(XboardGuiWords, PingIsAnsweredInOrder) {
 TEST_F(XboardGuiWords, WordsAcceptedQuietly) {
     run("new\nforce\ne2e4\n");
     const Snapshot before = Snapshot::take();
-    const char* words[] = {"accepted setboard\n", "rejected usermove\n", "random\n", "computer\n",
-                           "name Some Body\n",   "rating 2100 1800\n",  "ics freechess.org\n",
-                           "memory 64\n",        "cores 4\n",           "egtpath syzygy /tmp\n",
-                           "option Ponder=1\n",  "draw\n",              "?\n"};
+    const char* words[] = {"accepted setboard\n",
+                           "rejected usermove\n",
+                           "random\n",
+                           "computer\n",
+                           "name Some Body\n",
+                           "rating 2100 1800\n",
+                           "ics freechess.org\n",
+                           "memory 64\n",
+                           "cores 4\n",
+                           "egtpath syzygy /tmp\n",
+                           "option Ponder=1\n",
+                           "draw\n",
+                           "?\n"};
     for (const char* w : words) {
         EXPECT_EQ(run(w), "") << w;
         EXPECT_EQ(engine_side, NO_ENGINE_SIDE) << w;
@@ -247,8 +256,8 @@ TEST_F(XboardGuiWords, SetboardRefusesImpossiblePositions) {
     // Attacks that are blocked, or by the side to move, are fine; so is a
     // side to move in check.
     const char* fine[] = {
-        "4k2R/8/8/8/8/8/8/4K3 b - - 0 1",   "4k1nR/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/2P5/1B6/8/8/8/4K3 w - - 0 1",
-        "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1",  "4k3/8/8/8/8/8/4p3/4K3 b - - 0 1", "k7/8/8/8/8/8/8/7K w - - 0 1",
+        "4k2R/8/8/8/8/8/8/4K3 b - - 0 1",  "4k1nR/8/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/2P5/1B6/8/8/8/4K3 w - - 0 1",
+        "4k3/4P3/8/8/8/8/8/4K3 w - - 0 1", "4k3/8/8/8/8/8/4p3/4K3 b - - 0 1", "k7/8/8/8/8/8/8/7K w - - 0 1",
     };
     for (const char* f : fine) EXPECT_EQ(run(std::string("setboard ") + f + "\n"), "") << f;
 }

@@ -19,15 +19,10 @@ TEST_F(ClockTest, StopTestReadsTheClockPerModeAndCount) {
         uint32_t stop;
         int expected;
     } cases[] = {
-        {0, 1023, now - 1, 0},    // budget spent, but not a multiple of 1024
-        {0, 1024, now - 1, 1},
-        {0, 4096, now - 1, 1},
-        {0, 1024, now + 60000, 0},
-        {1, 2047, now - 1, 0},
-        {1, 2048, now - 1, 1},
-        {2, 1023, now - 1, 1},    // fixed time: every node reads the clock
-        {2, 1, now + 60000, 0},
-        {2, 1024, now + 60000, 0},
+        {0, 1023, now - 1, 0},  // budget spent, but not a multiple of 1024
+        {0, 1024, now - 1, 1},  {0, 4096, now - 1, 1},     {0, 1024, now + 60000, 0}, {1, 2047, now - 1, 0},
+        {1, 2048, now - 1, 1},  {2, 1023, now - 1, 1},  // fixed time: every node reads the clock
+        {2, 1, now + 60000, 0}, {2, 1024, now + 60000, 0},
     };
     for (const auto& c : cases) {
         time_mode = c.mode;

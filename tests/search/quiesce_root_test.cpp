@@ -182,14 +182,12 @@ TEST_F(QuiesceTest, RootInCheckSearchesEveryMoveAtFullDepth) {
     ASSERT_EQ(root_count, 2);  // Kd8, Kf8
     // The first root move's count includes the root node itself.
     rootsearch(-MATE, MATE, 1);
-    for (int i = 0; i < root_count; i++)
-        EXPECT_GE(root_moves[i].nodes - (i == 0), 2u) << movetext(root_moves[i].move);
+    for (int i = 0; i < root_count; i++) EXPECT_GE(root_moves[i].nodes - (i == 0), 2u) << movetext(root_moves[i].move);
     // Out of check the same depth gives single-node quiescence children.
     setposition("4k3/R7/8/8/8/8/8/5RK1 b - - 0 1");
     buildrootlist();
     rootsearch(-MATE, MATE, 1);
-    for (int i = 0; i < root_count; i++)
-        EXPECT_EQ(root_moves[i].nodes - (i == 0), 1u) << movetext(root_moves[i].move);
+    for (int i = 0; i < root_count; i++) EXPECT_EQ(root_moves[i].nodes - (i == 0), 1u) << movetext(root_moves[i].move);
 }
 
 }  // namespace

@@ -16,10 +16,8 @@ void checkline(const std::string& line, int style, bool with_phase, int depth) {
     ASSERT_EQ(sscanf(line.c_str(), "%d %d %d %d%n", &d, &score, &time, &n, &used), 4) << line;
     EXPECT_EQ(d, depth) << line;
     char head[128];
-    if (style == OUTPUT_CONSOLE)
-        snprintf(head, sizeof head, "%3d  %5d  %8d  %9d", d, score, time, n);
-    else
-        snprintf(head, sizeof head, "%d %d %d %d", d, score, time, n);
+    if (style == OUTPUT_CONSOLE) snprintf(head, sizeof head, "%3d  %5d  %8d  %9d", d, score, time, n);
+    else snprintf(head, sizeof head, "%d %d %d %d", d, score, time, n);
     std::string expected = head;
     if (with_phase) expected += " Phs:" + std::to_string(phase[side]) + " Phx:" + std::to_string(phase[xside]);
     ASSERT_EQ(line.substr(0, expected.size()), expected) << line;

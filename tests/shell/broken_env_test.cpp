@@ -21,9 +21,8 @@ namespace {
 
 const std::string START = "Initialization, please wait\nLoad option file...";
 const std::string KEY_ERROR = "I/O error reading zobrist data file.\n";
-const std::string MEMORY_KEYS =
-    KEY_ERROR + KEY_ERROR + KEY_ERROR + KEY_ERROR + KEY_ERROR +
-    "Error recreating zobrist random number data file.  Recreating memory version.\n";
+const std::string MEMORY_KEYS = KEY_ERROR + KEY_ERROR + KEY_ERROR + KEY_ERROR + KEY_ERROR +
+                                "Error recreating zobrist random number data file.  Recreating memory version.\n";
 const std::string FATAL = "Fatal error opening zobrist.dat data file.\nCheck permissions in this directory.\n";
 
 // A short game through the protocol loop: the engine must still search.
@@ -111,15 +110,12 @@ TEST_P(BrokenOptionFile, StartsAndPlays) {
     EXPECT_EQ(game.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenOptionFile,
-    ::testing::Values(
-        // A directory is no option file: all options stay 0.
-        OptionCase{"directory", "cannot open option file.\n"},
-        OptionCase{"empty", "done\n"},
-        OptionCase{"binary", "done\n"},
-        OptionCase{"huge", ""}),
-    [](const ::testing::TestParamInfo<OptionCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenOptionFile,
+                         ::testing::Values(
+                             // A directory is no option file: all options stay 0.
+                             OptionCase{"directory", "cannot open option file.\n"}, OptionCase{"empty", "done\n"},
+                             OptionCase{"binary", "done\n"}, OptionCase{"huge", ""}),
+                         [](const ::testing::TestParamInfo<OptionCase>& i) { return std::string(i.param.name); });
 
 // --- zobrist.dat ---------------------------------------------------------
 
@@ -132,9 +128,8 @@ TEST(BrokenKeyFile, DirectoryOrPipeGivesMemoryKeys) {
         std::string dir = make_work_dir(std::string("keys-") + kind, true, false);
         std::string keys = dir + "/zobrist.dat";
         if (std::string(kind) == "directory")
-            ASSERT_EQ(mkdir(keys.c_str(), 0755), 0);  // empty: it could be removed, and must not be
-        else
-            ASSERT_EQ(mkfifo(keys.c_str(), 0644), 0);  // nobody ever writes to it
+            ASSERT_EQ(mkdir(keys.c_str(), 0755), 0);    // empty: it could be removed, and must not be
+        else ASSERT_EQ(mkfifo(keys.c_str(), 0644), 0);  // nobody ever writes to it
         for (int run = 0; run < 2; run++) {
             EngineRun r = run_engine("quit\n", dir, 30);
             EXPECT_EQ(r.out, START + "done\n" + MEMORY_KEYS + BANNER + PROMPT + BYE);
@@ -178,7 +173,8 @@ protected:
             drop = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
             // The binary and the test directory must be open to that user
             // (not so under a home directory of mode 700, for one).
-            std::string probe = drop + "test -x " + TARVO_BINARY + " -a -r " + TARVO_TEST_DIR + "/option.ini 2>/dev/null";
+            std::string probe =
+                drop + "test -x " + TARVO_BINARY + " -a -r " + TARVO_TEST_DIR + "/option.ini 2>/dev/null";
             if (std::system(probe.c_str()) != 0)
                 GTEST_SKIP() << "running as root, and setpriv or a build open to other users is missing";
         }
@@ -188,8 +184,8 @@ protected:
     // before privileges are dropped, in a directory of their own.
     EngineRun run(const std::string& dir, const std::string& input) {
         write_file(io + "/in", input);
-        std::string cmd = "cd '" + dir + "' && timeout -s KILL 60 " + drop + TARVO_BINARY + " <'" + io +
-                          "/in' >'" + io + "/out' 2>&1";
+        std::string cmd = "cd '" + dir + "' && timeout -s KILL 60 " + drop + TARVO_BINARY + " <'" + io + "/in' >'" +
+                          io + "/out' 2>&1";
         int st = std::system(cmd.c_str());
         return {read_file(io + "/out"), WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st)};
     }

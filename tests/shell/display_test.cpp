@@ -20,10 +20,10 @@ TEST_F(Display, InitialBoard) {
 TEST_F(Display, InitialBitboards) {
     setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     const std::string b = "  b b b b b b b b", w = "  w w w w w w w w", o = "  0 0 0 0 0 0 0 0";
-    std::string occupancy = "\n8" + b + "\n7" + b + "\n6" + o + "\n5" + o + "\n4" + o + "\n3" + o + "\n2" + w +
-                            "\n1" + w + FOOTER;
-    std::string pawns = "\n8" + o + "\n7" + b + "\n6" + o + "\n5" + o + "\n4" + o + "\n3" + o + "\n2" + w + "\n1" +
-                        o + FOOTER;
+    std::string occupancy =
+        "\n8" + b + "\n7" + b + "\n6" + o + "\n5" + o + "\n4" + o + "\n3" + o + "\n2" + w + "\n1" + w + FOOTER;
+    std::string pawns =
+        "\n8" + o + "\n7" + b + "\n6" + o + "\n5" + o + "\n4" + o + "\n3" + o + "\n2" + w + "\n1" + o + FOOTER;
     EXPECT_EQ(output_of([] { showbitboards(); }), occupancy + pawns);
 }
 

@@ -18,8 +18,8 @@ TEST(Startup, QuitAtTheFirstPrompt) {
 TEST(Startup, WithoutOptionFile) {
     std::string dir = make_work_dir("no-options", false, true);
     EngineRun r = run_engine("quit\n", dir);
-    EXPECT_EQ(r.out, "Initialization, please wait\nLoad option file...cannot open option file.\n" + BANNER +
-                         PROMPT + BYE);
+    EXPECT_EQ(r.out,
+              "Initialization, please wait\nLoad option file...cannot open option file.\n" + BANNER + PROMPT + BYE);
     EXPECT_EQ(r.status, 0);
 }
 

@@ -41,10 +41,12 @@ TEST(TestMode, MenuQuitAndUnknownWords) {
 TEST(TestMode, CheckAnswers) {
     EngineRun r = run_engine("test\ncheck\nquit\nquit\n");
     std::string t = testing_part(r.out);
-    size_t first = t.find("In this position white king is under x attack\nTarvo saies:\n"
-                          "king is not in check\ndo legality test in makemove\n");
-    size_t second = t.find("In this position white king is not under x attack\nTarvo saies:\n"
-                           "king is not in check\nNo legality test in makemove\n");
+    size_t first = t.find(
+        "In this position white king is under x attack\nTarvo saies:\n"
+        "king is not in check\ndo legality test in makemove\n");
+    size_t second = t.find(
+        "In this position white king is not under x attack\nTarvo saies:\n"
+        "king is not in check\nNo legality test in makemove\n");
     EXPECT_NE(first, std::string::npos) << t;
     EXPECT_NE(second, std::string::npos) << t;
     EXPECT_LT(first, second);

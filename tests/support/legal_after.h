@@ -17,10 +17,8 @@
 // True when `text` is a legal move after `moves` from the record (the
 // initial position when null).
 inline bool legal_after(const char* record, const std::vector<std::string>& moves, const std::string& text) {
-    if (record)
-        setupfen(record);
-    else
-        setupinitial();
+    if (record) setupfen(record);
+    else setupinitial();
     resetsearch();
     for (const std::string& t : moves) {
         Move m = parsemove(t.c_str());

@@ -27,8 +27,7 @@ struct SavedOptions {
         for (int i = 0; i < option_key_count; i++) {
             if (option_keys[i].type == OPTION_FLAG)
                 *static_cast<uint8_t*>(option_keys[i].variable) = uint8_t(values[i]);
-            else
-                *static_cast<int*>(option_keys[i].variable) = values[i];
+            else *static_cast<int*>(option_keys[i].variable) = values[i];
         }
         std::memcpy(piece_value, piece_values, sizeof piece_values);
         tandem_bonus = tandem;

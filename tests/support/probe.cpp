@@ -65,7 +65,8 @@ bool read_engine_state(pid_t pid, EngineState& s, std::string& error) {
         return false;
     }
     static UndoRecord records[GAME_HISTORY_LIMIT];
-    bool ok = readat(fd, "board", s.board, sizeof s.board, error) && readat(fd, "side", &s.side, sizeof s.side, error) &&
+    bool ok = readat(fd, "board", s.board, sizeof s.board, error) &&
+              readat(fd, "side", &s.side, sizeof s.side, error) &&
               readat(fd, "hash_key", &s.hash_key, sizeof s.hash_key, error) &&
               readat(fd, "fifty_count", &s.fifty_count, sizeof s.fifty_count, error) &&
               readat(fd, "history_len", &s.history_len, sizeof s.history_len, error) &&

@@ -224,7 +224,7 @@ TEST_F(Tuner, WrittenIniKeepsLayoutAndReadsBack) {
     const std::string text = slurp(std::string(TARVO_TEST_DIR) + "/option.ini");
     ASSERT_FALSE(text.empty());
     std::vector<int> w = shipped;
-    w[size_t(tuneweightindex("passed_pawn"))] = 7;       // 25 -> 7: one blank more before its comment
+    w[size_t(tuneweightindex("passed_pawn"))] = 7;           // 25 -> 7: one blank more before its comment
     w[size_t(tuneweightindex("queen_vs_bad_king"))] = -123;  // 0 -> -123: three fewer
     w[size_t(tuneweightindex("knight"))] = 1301;
     w[size_t(tuneweightindex("center_control"))] = 0;
@@ -253,7 +253,8 @@ TEST_F(Tuner, WrittenIniKeepsLayoutAndReadsBack) {
     write_file(path, out);
     readoptionsfrom(path.c_str());
     std::remove(path.c_str());
-    for (int j = 0; j < TUNE_WEIGHT_COUNT; j++) EXPECT_EQ(*tune_weights[j].variable, w[size_t(j)]) << tune_weights[j].name;
+    for (int j = 0; j < TUNE_WEIGHT_COUNT; j++)
+        EXPECT_EQ(*tune_weights[j].variable, w[size_t(j)]) << tune_weights[j].name;
     EXPECT_EQ(piece_value[KNIGHT], 1301);
     EXPECT_EQ(tandem_bonus, bishop - 1301 + tandem);
     EXPECT_EQ(aspiration_window, 60);
