@@ -12,6 +12,7 @@
 #include "protocol/xboard.h"
 #include "search/clock.h"
 #include "search/think.h"
+#include "tests/protocol/xboard_testing.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -27,18 +28,7 @@ protected:
         moves_per_control = 0;
     }
 
-    // Runs the lines through the command handler and returns what they print.
-    static std::string run(const std::string& lines) {
-        testing::internal::CaptureStdout();
-        size_t pos = 0;
-        while (pos < lines.size()) {
-            size_t nl = lines.find('\n', pos);
-            std::string line = lines.substr(pos, nl - pos + 1);
-            xboardcommand(line.c_str());
-            pos = nl + 1;
-        }
-        return testing::internal::GetCapturedStdout();
-    }
+    static std::string run(const std::string& lines) { return runxboardlines(lines); }
 };
 
 TEST_F(XboardCommand, TimeCommandsSetTheBudget) {

@@ -18,6 +18,7 @@
 #include "protocol/xboard.h"
 #include "search/clock.h"
 #include "search/think.h"
+#include "tests/protocol/xboard_testing.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/support.h"
 
@@ -35,17 +36,7 @@ protected:
     }
     void TearDown() override { thinking_on_opponent_time = 0; }
 
-    static std::string run(const std::string& lines) {
-        testing::internal::CaptureStdout();
-        size_t pos = 0;
-        while (pos < lines.size()) {
-            size_t nl = lines.find('\n', pos);
-            std::string line = lines.substr(pos, nl - pos + 1);
-            xboardcommand(line.c_str());
-            pos = nl + 1;
-        }
-        return testing::internal::GetCapturedStdout();
-    }
+    static std::string run(const std::string& lines) { return runxboardlines(lines); }
 
     // One pass of the loop's turn (a search when the engine is to move).
     static std::string turn() {
