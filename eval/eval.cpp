@@ -139,17 +139,21 @@ unsigned set_slots[2];
 Bitboard attack_count[2][COUNT_PLANES];
 
 // Adds the attack set a to the bit planes p0..p4 of a colour's counts (at
-// most 16 attackers per square, so five planes never overflow).
+// most 16 attackers per square, so five planes never overflow).  A carry
+// past the second plane (a square reaching four attackers, or eight ...)
+// is rare: the upper planes are left alone when none comes.
 inline void addcount(Bitboard& p0, Bitboard& p1, Bitboard& p2, Bitboard& p3, Bitboard& p4, Bitboard a) {
     Bitboard carry = p0 & a;
     p0 ^= a;
     Bitboard next = p1 & carry;
     p1 ^= carry;
-    carry = p2 & next;
-    p2 ^= next;
-    next = p3 & carry;
-    p3 ^= carry;
-    p4 ^= next;
+    if (__builtin_expect(next != 0, 0)) {
+        carry = p2 & next;
+        p2 ^= next;
+        next = p3 & carry;
+        p3 ^= carry;
+        p4 ^= next;
+    }
 }
 
 // Fills the attack sets of `colour` (slot_attacks of its king and pieces,
