@@ -160,8 +160,10 @@ inline void addcount(Bitboard& p0, Bitboard& p1, Bitboard& p2, Bitboard& p3, Bit
 // covered_by, attacked_by), the counts of its attackers per square, the
 // list of its piece slots and its bishop colours.  The pieces are found on
 // the board by their squares; the pawns are taken all at once, each
-// capture direction as one set, and take only occupied squares.
-void attacksets(int colour) {
+// capture direction as one set, and take only occupied squares.  Made
+// once for each colour, so that the colour's tables are fixed addresses.
+template <int colour>
+void attacksetsof() {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
     const Bitboard occ_flipped = __builtin_bswap64(occ);
     const Bitboard pawns = pawn_bb[colour];
@@ -198,6 +200,11 @@ void attacksets(int colour) {
     piece_slots[colour] = slots & ~1u;
     covered_by[colour] = covered;
     attacked_by[colour] = covered | king;
+}
+
+void attacksets(int colour) {
+    if (colour == WHITE) attacksetsof<WHITE>();
+    else attacksetsof<BLACK>();
 }
 
 // Counts the pawns of `colour` on light and on dark squares.
