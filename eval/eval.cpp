@@ -256,8 +256,10 @@ void tandems(int score[2]) {
 }
 
 // Adds the piece terms of `colour`'s slots 1..15 to its score.
-// Impossible piece codes are reported and skipped.
-int evalpieces(int colour, int queen_flag) {
+// Impossible piece codes are reported and skipped.  One routine per
+// colour, as for the attack sets.
+template <int colour>
+int evalpiecesof(int queen_flag) {
     int v = 0;
     // Slots 1..15 in order; the attack sets listed those holding anything
     // but a pawn, so the pawns (codes 1 and 2 add nothing) are not visited.
@@ -281,6 +283,10 @@ int evalpieces(int colour, int queen_flag) {
         }
     }
     return v;
+}
+
+int evalpieces(int colour, int queen_flag) {
+    return colour == WHITE ? evalpiecesof<WHITE>(queen_flag) : evalpiecesof<BLACK>(queen_flag);
 }
 
 // Centre control: the side whose weighted attacks on the sixteen central

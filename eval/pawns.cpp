@@ -188,14 +188,10 @@ void pawnfacts(int c, PawnFacts& f) {
     f.majority = uint8_t(count(counted & ~doubled));
 }
 
-}  // namespace
-
-// Pawn-structure score of `colour` (positive is good for it).  Also fills
-// rear_pawn_row and majority_count and raises both threat records.  Each
-// rule is applied to all pawns at once: the sets below hold the pawns a
-// rule hits, and a rule's weight counts once per pawn of its set.  What
-// depends on the pawns and castlings alone comes from the pawn cache.
-int evalpawns(int colour) {
+// evalpawns for one colour; one routine per colour, so that the colour's
+// tables are fixed addresses.
+template <int colour>
+int pawnscore() {
     const int c = colour, o = colour ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c];
@@ -259,3 +255,12 @@ int evalpawns(int colour) {
     if (promoting & ~attacked) pawnthreats(o, c, promoting & ~attacked, promoting, true);
     return result;
 }
+
+}  // namespace
+
+// Pawn-structure score of `colour` (positive is good for it).  Also fills
+// rear_pawn_row and majority_count and raises both threat records.  Each
+// rule is applied to all pawns at once: the sets of pawnscore hold the
+// pawns a rule hits, and a rule's weight counts once per pawn of its set.
+// What depends on the pawns and castlings alone comes from the pawn cache.
+int evalpawns(int colour) { return colour == WHITE ? pawnscore<WHITE>() : pawnscore<BLACK>(); }
