@@ -77,8 +77,10 @@ inline void pawnthreat(int colour, int s, bool promotes, bool queen_only) {
 
 // Applies the threat updates of `owner`'s pawns in `set` to the record of
 // `colour`, in slot order (the order in which a walk over the piece list
-// meets them).
-void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool queen_only) {
+// meets them).  Built into the pawn score of each colour, where colour,
+// owner and queen_only are known.
+[[gnu::always_inline]] inline void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting,
+                                               bool queen_only) {
     if ((set & (set - 1)) == 0) {  // one pawn: no order to keep
         pawnthreat(colour, bitsquare(__builtin_ctzll(set)), (set & promoting) != 0, queen_only);
         return;
