@@ -139,25 +139,31 @@ unsigned set_slots[2];
 Bitboard attack_count[2][COUNT_PLANES];
 
 // Adds the attack set a to the bit planes p0..p4 of a colour's counts (at
-// most 16 attackers per square, so five planes never overflow).
+// most 16 attackers per square, so five planes never overflow).  A carry
+// past the second plane (a square reaching four attackers, or eight ...)
+// is rare: the upper planes are left alone when none comes.
 inline void addcount(Bitboard& p0, Bitboard& p1, Bitboard& p2, Bitboard& p3, Bitboard& p4, Bitboard a) {
     Bitboard carry = p0 & a;
     p0 ^= a;
     Bitboard next = p1 & carry;
     p1 ^= carry;
-    carry = p2 & next;
-    p2 ^= next;
-    next = p3 & carry;
-    p3 ^= carry;
-    p4 ^= next;
+    if (__builtin_expect(next != 0, 0)) {
+        carry = p2 & next;
+        p2 ^= next;
+        next = p3 & carry;
+        p3 ^= carry;
+        p4 ^= next;
+    }
 }
 
 // Fills the attack sets of `colour` (slot_attacks of its king and pieces,
 // covered_by, attacked_by), the counts of its attackers per square, the
 // list of its piece slots and its bishop colours.  The pieces are found on
 // the board by their squares; the pawns are taken all at once, each
-// capture direction as one set, and take only occupied squares.
-void attacksets(int colour) {
+// capture direction as one set, and take only occupied squares.  Made
+// once for each colour, so that the colour's tables are fixed addresses.
+template <int colour>
+void attacksetsof() {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
     const Bitboard occ_flipped = __builtin_bswap64(occ);
     const Bitboard pawns = pawn_bb[colour];
@@ -194,6 +200,11 @@ void attacksets(int colour) {
     piece_slots[colour] = slots & ~1u;
     covered_by[colour] = covered;
     attacked_by[colour] = covered | king;
+}
+
+void attacksets(int colour) {
+    if (colour == WHITE) attacksetsof<WHITE>();
+    else attacksetsof<BLACK>();
 }
 
 // Counts the pawns of `colour` on light and on dark squares.
@@ -245,8 +256,10 @@ void tandems(int score[2]) {
 }
 
 // Adds the piece terms of `colour`'s slots 1..15 to its score.
-// Impossible piece codes are reported and skipped.
-int evalpieces(int colour, int queen_flag) {
+// Impossible piece codes are reported and skipped.  One routine per
+// colour, as for the attack sets.
+template <int colour>
+int evalpiecesof(int queen_flag) {
     int v = 0;
     // Slots 1..15 in order; the attack sets listed those holding anything
     // but a pawn, so the pawns (codes 1 and 2 add nothing) are not visited.
@@ -270,6 +283,10 @@ int evalpieces(int colour, int queen_flag) {
         }
     }
     return v;
+}
+
+int evalpieces(int colour, int queen_flag) {
+    return colour == WHITE ? evalpiecesof<WHITE>(queen_flag) : evalpiecesof<BLACK>(queen_flag);
 }
 
 // Centre control: the side whose weighted attacks on the sixteen central

@@ -77,8 +77,10 @@ inline void pawnthreat(int colour, int s, bool promotes, bool queen_only) {
 
 // Applies the threat updates of `owner`'s pawns in `set` to the record of
 // `colour`, in slot order (the order in which a walk over the piece list
-// meets them).
-void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting, bool queen_only) {
+// meets them).  Built into the pawn score of each colour, where colour,
+// owner and queen_only are known.
+[[gnu::always_inline]] inline void pawnthreats(int colour, int owner, Bitboard set, Bitboard promoting,
+                                               bool queen_only) {
     if ((set & (set - 1)) == 0) {  // one pawn: no order to keep
         pawnthreat(colour, bitsquare(__builtin_ctzll(set)), (set & promoting) != 0, queen_only);
         return;
@@ -188,14 +190,10 @@ void pawnfacts(int c, PawnFacts& f) {
     f.majority = uint8_t(count(counted & ~doubled));
 }
 
-}  // namespace
-
-// Pawn-structure score of `colour` (positive is good for it).  Also fills
-// rear_pawn_row and majority_count and raises both threat records.  Each
-// rule is applied to all pawns at once: the sets below hold the pawns a
-// rule hits, and a rule's weight counts once per pawn of its set.  What
-// depends on the pawns and castlings alone comes from the pawn cache.
-int evalpawns(int colour) {
+// evalpawns for one colour; one routine per colour, so that the colour's
+// tables are fixed addresses.
+template <int colour>
+int pawnscore() {
     const int c = colour, o = colour ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c];
@@ -259,3 +257,12 @@ int evalpawns(int colour) {
     if (promoting & ~attacked) pawnthreats(o, c, promoting & ~attacked, promoting, true);
     return result;
 }
+
+}  // namespace
+
+// Pawn-structure score of `colour` (positive is good for it).  Also fills
+// rear_pawn_row and majority_count and raises both threat records.  Each
+// rule is applied to all pawns at once: the sets of pawnscore hold the
+// pawns a rule hits, and a rule's weight counts once per pawn of its set.
+// What depends on the pawns and castlings alone comes from the pawn cache.
+int evalpawns(int colour) { return colour == WHITE ? pawnscore<WHITE>() : pawnscore<BLACK>(); }
