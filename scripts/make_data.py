@@ -92,14 +92,15 @@ def play_game(ref, white, black, rng, max_plies, opening=None):
         keys.append(" ".join(fen.split()[:3]) + " " + ep_after(m, board_before))
     players = (black, white)
     for p in players:
-        p.new_game(moves)
+        p.new_game(None, moves)
     positions = []
     last = None
     while len(moves) < max_plies:
         if not in_check:
             positions.append(fen)
-        to_move = players[1 if fen.split()[1] == "w" else 0]
-        move, _ = to_move.play(last, 120)
+        side = 1 if fen.split()[1] == "w" else 0
+        to_move, other = players[side], players[1 - side]
+        move, _ = to_move.play(last, other, 120)
         if move not in legal:
             raise Failure(f"{to_move.name}: illegal move {move} after {' '.join(moves)}")
         board_before = board_of(fen)
@@ -136,11 +137,15 @@ def worker(args, index, counter, lock, stats):
             if games_here % 20 == 0 or not players:
                 for p in players:
                     p.proc.p.kill()
-                tarvo = Player("tarvo", args.engine, work, f"tarvo{index}a", rng.randint(args.min_depth, args.max_depth))
+                # Each Tarvo plays at a fixed depth drawn for the pair;
+                # Fairy-Max draws its own depth (2 to 4) for every game.
+                def depth():
+                    return f"sd{rng.randint(args.min_depth, args.max_depth)}"
+                tarvo = Player("tarvo", args.engine, work, f"tarvo{index}a", depth(), rng)
                 if rng.random() < args.fairymax:
-                    other = Player("fairymax", args.engine, work, "fairymax", rng.randint(args.min_depth, args.max_depth))
+                    other = Player("fairymax", args.engine, work, "fairymax", depth(), rng)
                 else:
-                    other = Player("tarvo", args.engine, work, f"tarvo{index}b", rng.randint(args.min_depth, args.max_depth))
+                    other = Player("tarvo", args.engine, work, f"tarvo{index}b", depth(), rng)
                 players = [tarvo, other]
             games_here += 1
             a, b = players
