@@ -38,7 +38,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from soak import Failure, Player, Process, Referee, board_of, ep_after  # noqa: E402
+from referee import Failure, Process, Referee, board_of, ep_after, search_score  # noqa: E402
+from soak import Player  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -67,10 +68,10 @@ def random_opening(ref, rng):
     """A random opening of 4 to 8 plies that does not end the game."""
     while True:
         moves = []
-        legal, _, _ = ref.analyse(moves)
+        legal, _, _ = ref.analyse(None, moves)
         for _ in range(rng.randint(4, 8)):
             moves.append(rng.choice(sorted(legal)))
-            legal, _, _ = ref.analyse(moves)
+            legal, _, _ = ref.analyse(None, moves)
             if not legal:
                 break
         if legal:
@@ -83,12 +84,12 @@ def play_game(ref, white, black, rng, max_plies, opening=None):
     if opening is None:
         opening = random_opening(ref, rng)
     moves, keys = [], []
-    legal, in_check, fen = ref.analyse(moves)
+    legal, in_check, fen = ref.analyse(None, moves)
     keys.append(" ".join(fen.split()[:3]) + " -")
     for m in opening:
         board_before = board_of(fen)
         moves.append(m)
-        legal, in_check, fen = ref.analyse(moves)
+        legal, in_check, fen = ref.analyse(None, moves)
         keys.append(" ".join(fen.split()[:3]) + " " + ep_after(m, board_before))
     players = (black, white)
     for p in players:
@@ -105,7 +106,7 @@ def play_game(ref, white, black, rng, max_plies, opening=None):
             raise Failure(f"{to_move.name}: illegal move {move} after {' '.join(moves)}")
         board_before = board_of(fen)
         moves.append(move)
-        legal, in_check, fen = ref.analyse(moves)
+        legal, in_check, fen = ref.analyse(None, moves)
         keys.append(" ".join(fen.split()[:3]) + " " + ep_after(move, board_before))
         result = outcome(legal, in_check, fen, keys)
         if result is not None:
@@ -210,18 +211,8 @@ def relabel(args):
             continue
         fen = line.split("|")[0]
         sf.send(f"position fen {fen}\ngo depth {args.depth}\n")
-        score = None
-        while True:
-            reply = sf.readline(300)
-            if reply is None:
-                raise Failure("stockfish hangs")
-            parts = reply.split()
-            if "score" in parts:
-                i = parts.index("score")
-                kind, value = parts[i + 1], int(parts[i + 2])
-                score = value if kind == "cp" else (3000 if value > 0 else -3000)
-            if reply.startswith("bestmove"):
-                break
+        kind, value = search_score(sf, 300)
+        score = value if kind == "cp" else (3000 if value > 0 else -3000)
         if fen.split()[1] == "b":
             score = -score
         print(f"{line}|{score}", flush=True)
