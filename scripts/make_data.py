@@ -39,7 +39,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from referee import Failure, Process, Referee, board_of, ep_after, search_score  # noqa: E402
-from soak import Player  # noqa: E402
+from soak import MODES, Player  # noqa: E402
+
+# Tarvo's budget comes from its clock, and without one it is nothing: "sd N"
+# alone stops after two or three plies.  Each depth is therefore given with
+# a long "st", so that the search really reaches it.
+for _d in range(1, 10):
+    MODES.setdefault(f"data-sd{_d}", dict(tarvo=f"st 120\nsd {_d}\n"))
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -141,7 +147,7 @@ def worker(args, index, counter, lock, stats):
                 # Each Tarvo plays at a fixed depth drawn for the pair;
                 # Fairy-Max draws its own depth (2 to 4) for every game.
                 def depth():
-                    return f"sd{rng.randint(args.min_depth, args.max_depth)}"
+                    return f"data-sd{rng.randint(args.min_depth, args.max_depth)}"
                 tarvo = Player("tarvo", args.engine, work, f"tarvo{index}a", depth(), rng)
                 if rng.random() < args.fairymax:
                     other = Player("fairymax", args.engine, work, "fairymax", depth(), rng)
