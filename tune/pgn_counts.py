@@ -57,6 +57,8 @@ def main():
     for tags, opening, why in records:
         if opening in excluded or tags["Result"] not in ("1-0", "0-1", "1/2-1/2"):
             continue
+        if args.first not in (tags["White"], tags["Black"]):
+            raise SystemExit(f"{args.first!r} plays neither side of {tags['White']!r} - {tags['Black']!r}")
         points = {"1-0": 1.0, "0-1": 0.0, "1/2-1/2": 0.5}[tags["Result"]]
         if tags["White"] != args.first:
             points = 1 - points
