@@ -38,7 +38,14 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from soak import Failure, Player, Process, Referee, board_of, ep_after  # noqa: E402
+from referee import Failure, Process, Referee, board_of, ep_after, search_score  # noqa: E402
+from soak import MODES, Player  # noqa: E402
+
+# Tarvo's budget comes from its clock, and without one it is nothing: "sd N"
+# alone stops after two or three plies.  Each depth is therefore given with
+# a long "st", so that the search really reaches it.
+for _d in range(1, 10):
+    MODES.setdefault(f"data-sd{_d}", dict(tarvo=f"st 120\nsd {_d}\n"))
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -67,10 +74,10 @@ def random_opening(ref, rng):
     """A random opening of 4 to 8 plies that does not end the game."""
     while True:
         moves = []
-        legal, _, _ = ref.analyse(moves)
+        legal, _, _ = ref.analyse(None, moves)
         for _ in range(rng.randint(4, 8)):
             moves.append(rng.choice(sorted(legal)))
-            legal, _, _ = ref.analyse(moves)
+            legal, _, _ = ref.analyse(None, moves)
             if not legal:
                 break
         if legal:
@@ -83,28 +90,29 @@ def play_game(ref, white, black, rng, max_plies, opening=None):
     if opening is None:
         opening = random_opening(ref, rng)
     moves, keys = [], []
-    legal, in_check, fen = ref.analyse(moves)
+    legal, in_check, fen = ref.analyse(None, moves)
     keys.append(" ".join(fen.split()[:3]) + " -")
     for m in opening:
         board_before = board_of(fen)
         moves.append(m)
-        legal, in_check, fen = ref.analyse(moves)
+        legal, in_check, fen = ref.analyse(None, moves)
         keys.append(" ".join(fen.split()[:3]) + " " + ep_after(m, board_before))
     players = (black, white)
     for p in players:
-        p.new_game(moves)
+        p.new_game(None, moves)
     positions = []
     last = None
     while len(moves) < max_plies:
         if not in_check:
             positions.append(fen)
-        to_move = players[1 if fen.split()[1] == "w" else 0]
-        move, _ = to_move.play(last, 120)
+        side = 1 if fen.split()[1] == "w" else 0
+        to_move, other = players[side], players[1 - side]
+        move, _ = to_move.play(last, other, 120)
         if move not in legal:
             raise Failure(f"{to_move.name}: illegal move {move} after {' '.join(moves)}")
         board_before = board_of(fen)
         moves.append(move)
-        legal, in_check, fen = ref.analyse(moves)
+        legal, in_check, fen = ref.analyse(None, moves)
         keys.append(" ".join(fen.split()[:3]) + " " + ep_after(move, board_before))
         result = outcome(legal, in_check, fen, keys)
         if result is not None:
@@ -136,11 +144,15 @@ def worker(args, index, counter, lock, stats):
             if games_here % 20 == 0 or not players:
                 for p in players:
                     p.proc.p.kill()
-                tarvo = Player("tarvo", args.engine, work, f"tarvo{index}a", rng.randint(args.min_depth, args.max_depth))
+                # Each Tarvo plays at a fixed depth drawn for the pair;
+                # Fairy-Max draws its own depth (2 to 4) for every game.
+                def depth():
+                    return f"data-sd{rng.randint(args.min_depth, args.max_depth)}"
+                tarvo = Player("tarvo", args.engine, work, f"tarvo{index}a", depth(), rng)
                 if rng.random() < args.fairymax:
-                    other = Player("fairymax", args.engine, work, "fairymax", rng.randint(args.min_depth, args.max_depth))
+                    other = Player("fairymax", args.engine, work, "fairymax", depth(), rng)
                 else:
-                    other = Player("tarvo", args.engine, work, f"tarvo{index}b", rng.randint(args.min_depth, args.max_depth))
+                    other = Player("tarvo", args.engine, work, f"tarvo{index}b", depth(), rng)
                 players = [tarvo, other]
             games_here += 1
             a, b = players
@@ -205,18 +217,8 @@ def relabel(args):
             continue
         fen = line.split("|")[0]
         sf.send(f"position fen {fen}\ngo depth {args.depth}\n")
-        score = None
-        while True:
-            reply = sf.readline(300)
-            if reply is None:
-                raise Failure("stockfish hangs")
-            parts = reply.split()
-            if "score" in parts:
-                i = parts.index("score")
-                kind, value = parts[i + 1], int(parts[i + 2])
-                score = value if kind == "cp" else (3000 if value > 0 else -3000)
-            if reply.startswith("bestmove"):
-                break
+        kind, value = search_score(sf, 300)
+        score = value if kind == "cp" else (3000 if value > 0 else -3000)
         if fen.split()[1] == "b":
             score = -score
         print(f"{line}|{score}", flush=True)

@@ -11,11 +11,11 @@ equality.  The seed fixes the suite: the same arguments give the same file.
 import argparse
 import os
 import random
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from match import Referee, decide, position_key  # noqa: E402
+from match import decide, position_key  # noqa: E402
+from referee import Failure, Referee, search_score  # noqa: E402
 
 
 def evaluate(ref, moves, depth):
@@ -23,16 +23,11 @@ def evaluate(ref, moves, depth):
     mate score."""
     sf = ref.sf
     sf.send(f"ucinewgame\nposition startpos moves {' '.join(moves)}\ngo depth {depth}\n")
-    score = None
-    while True:
-        line = sf.readline(120)
-        if line is None:
-            raise SystemExit("stockfish hangs")
-        m = re.search(r"\bscore (cp|mate) (-?\d+)", line)
-        if m:
-            score = int(m.group(2)) if m.group(1) == "cp" else None
-        if line.startswith("bestmove"):
-            return score
+    try:
+        kind, value = search_score(sf, 120)
+    except Failure:
+        raise SystemExit("stockfish hangs")
+    return value if kind == "cp" else None
 
 
 def main():

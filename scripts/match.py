@@ -32,15 +32,16 @@ import math
 import os
 import random
 import re
-import select
 import shlex
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from referee import Failure, Process, Referee, board_of  # noqa: E402,F401
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
@@ -243,120 +244,6 @@ def deal(count, shard, shards, seed):
 # ---------------------------------------------------------------------------
 # Referee and the rules
 
-class Failure(Exception):
-    pass
-
-
-class Process:
-    """A child talking line by line on its standard input and output."""
-
-    def __init__(self, argv, cwd, name):
-        self.name = name
-        self.p = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, bufsize=0, start_new_session=True)
-        self.buf = b""
-
-    def send(self, text):
-        try:
-            self.p.stdin.write(text.encode())
-        except (BrokenPipeError, OSError):
-            raise Failure(f"{self.name} died")
-
-    def readline(self, timeout):
-        """A line, or None after `timeout` seconds; Failure at end of output."""
-        deadline = time.monotonic() + timeout
-        while b"\n" not in self.buf:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return None
-            r, _, _ = select.select([self.p.stdout], [], [], left)
-            if r:
-                chunk = os.read(self.p.stdout.fileno(), 65536)
-                if not chunk:
-                    raise Failure(f"{self.name} died")
-                self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return line.decode(errors="replace").rstrip("\r")
-
-    def close(self):
-        try:
-            self.send("quit\n")
-            self.p.stdin.close()
-        except (Failure, OSError):
-            pass
-        try:
-            self.p.wait(timeout=2)
-        except subprocess.TimeoutExpired:
-            self.p.kill()
-            self.p.wait()
-        self.p.stdout.close()
-
-    def kill(self):
-        try:
-            self.p.kill()
-        except OSError:
-            pass
-        self.p.wait()
-        for f in (self.p.stdin, self.p.stdout):
-            try:
-                f.close()
-            except OSError:
-                pass
-
-
-class Referee:
-    """Stockfish as the judge of legal moves and checks."""
-
-    def __init__(self, path="/usr/games/stockfish"):
-        self.sf = Process([path], ROOT, "stockfish")
-        self.sf.send("uci\n")
-        while self.sf.readline(30) != "uciok":
-            pass
-
-    def analyse(self, start_fen, moves):
-        """(legal moves, in check, FEN) of the position after `moves`."""
-        where = f"fen {start_fen}" if start_fen else "startpos"
-        self.sf.send(f"position {where} moves {' '.join(moves)}\ngo perft 1\n")
-        legal = set()
-        while True:
-            line = self.sf.readline(30)
-            if line is None:
-                raise Failure("stockfish hangs")
-            if line.startswith("Nodes searched"):
-                break
-            m = re.match(r"^([a-h][1-8][a-h][1-8][qrbn]?): 1$", line)
-            if m:
-                legal.add(m.group(1))
-        self.sf.send("d\n")
-        fen, checkers = None, ""
-        while True:
-            line = self.sf.readline(30)
-            if line is None:
-                raise Failure("stockfish hangs")
-            if line.startswith("Fen: "):
-                fen = line[5:].strip()
-            if line.startswith("Checkers:"):
-                checkers = line[9:].strip()
-                break
-        return legal, bool(checkers), fen
-
-    def close(self):
-        self.sf.close()
-
-
-def board_of(fen):
-    cells = {}
-    for r, row in enumerate(fen.split()[0].split("/")):
-        f = 0
-        for c in row:
-            if c.isdigit():
-                f += int(c)
-            else:
-                cells["abcdefgh"[f] + str(8 - r)] = c
-                f += 1
-    return cells
-
-
 def insufficient_material(fen):
     """Neither side can mate by any series of legal moves: bare kings, a
     single minor piece, or bishops all on squares of one colour."""
@@ -494,7 +381,7 @@ class Engine:
         if entry.polyglot:
             with open(os.path.join(self.dir, "polyglot.ini"), "w") as f:
                 f.write(entry.polyglot)
-        self.proc = Process(entry.argv, self.dir, entry.name)
+        self.proc = Process(entry.argv, self.dir, entry.name, keep_stderr=False, new_session=True)
         self.features = {}
         self.proc.send("xboard\nprotover 2\n")
         # Features until done=1; an engine that never says done=0 gets two
@@ -521,7 +408,7 @@ class Engine:
         self.proc.send(("usermove " if self.features.get("usermove") == "1" else "") + move + "\n")
 
     def close(self):
-        self.proc.close()
+        self.proc.quit()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def kill(self):

@@ -22,129 +22,18 @@ import os
 import queue
 import random
 import re
-import select
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from referee import Failure, Process, Referee, board_of, ep_after  # noqa: E402,F401
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RESULT_RE = re.compile(r"^(1-0|0-1|1/2-1/2) \{.*\}$")
 MAX_PLIES = 300
-
-
-class Failure(Exception):
-    pass
-
-
-class Process:
-    """A child talking line by line on its standard input and output."""
-
-    def __init__(self, argv, cwd, name):
-        self.name = name
-        self.p = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, bufsize=0)
-        self.buf = b""
-        self.err = []
-        threading.Thread(target=self._drain_stderr, daemon=True).start()
-
-    def _drain_stderr(self):
-        for line in self.p.stderr:
-            self.err.append(line.decode(errors="replace"))
-
-    def send(self, text):
-        try:
-            self.p.stdin.write(text.encode())
-        except BrokenPipeError:
-            raise Failure(f"{self.name}: died (exit {self.p.poll()}): {''.join(self.err)[-2000:]}")
-
-    def readline(self, timeout):
-        deadline = time.time() + timeout
-        while b"\n" not in self.buf:
-            left = deadline - time.time()
-            if left <= 0:
-                return None
-            r, _, _ = select.select([self.p.stdout], [], [], left)
-            if r:
-                chunk = os.read(self.p.stdout.fileno(), 65536)
-                if not chunk:
-                    raise Failure(f"{self.name}: exited (status {self.p.wait()}): "
-                                  f"{''.join(self.err)[-2000:]}")
-                self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return line.decode(errors="replace").rstrip("\r")
-
-    def close(self):
-        try:
-            self.send("quit\n")
-            self.p.stdin.close()
-        except (Failure, OSError):
-            pass
-        try:
-            status = self.p.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.p.kill()
-            raise Failure(f"{self.name}: does not quit")
-        time.sleep(0.05)
-        err = "".join(self.err)
-        if "Sanitizer" in err or "runtime error" in err:
-            raise Failure(f"{self.name}: sanitizer report:\n{err[-4000:]}")
-        if status != 0:
-            raise Failure(f"{self.name}: exit status {status}")
-
-
-class Referee:
-    """Stockfish as the judge of legal moves and checks."""
-
-    def __init__(self):
-        self.sf = Process(["/usr/games/stockfish"], ROOT, "stockfish")
-        self.sf.send("uci\n")
-        while self.sf.readline(30) != "uciok":
-            pass
-
-    def analyse(self, moves, start=None):
-        """(legal moves, in check, FEN) of the position after `moves` from
-        the initial position or from the FEN `start`."""
-        origin = f"fen {start}" if start else "startpos"
-        self.sf.send(f"position {origin} moves {' '.join(moves)}\ngo perft 1\n")
-        legal = set()
-        while True:
-            line = self.sf.readline(30)
-            if line is None:
-                raise Failure("stockfish hangs")
-            if line.startswith("Nodes searched"):
-                break
-            m = re.match(r"^([a-h][1-8][a-h][1-8][qrbn]?): 1$", line)
-            if m:
-                legal.add(m.group(1))
-        self.sf.send("d\n")
-        fen, checkers = None, ""
-        while True:
-            line = self.sf.readline(30)
-            if line is None:
-                raise Failure("stockfish hangs")
-            if line.startswith("Fen: "):
-                fen = line[5:]
-            if line.startswith("Checkers:"):
-                checkers = line[9:].strip()
-                break
-        return legal, bool(checkers), fen
-
-
-def board_of(fen):
-    rows = fen.split()[0].split("/")
-    cells = {}
-    for r, row in enumerate(rows):
-        f = 0
-        for c in row:
-            if c.isdigit():
-                f += int(c)
-            else:
-                cells["abcdefgh"[f] + str(8 - r)] = c
-                f += 1
-    return cells
 
 
 def expected_result(legal, in_check, fen, keys):
@@ -159,15 +48,6 @@ def expected_result(legal, in_check, fen, keys):
     if keys[:-1][-2::-2].count(keys[-1]) >= 2:
         return "1/2-1/2 {Draw by repetition}"
     return None
-
-
-def ep_after(move, board):
-    """The en passant field the engine's key carries after `move`: the
-    skipped square after any double pawn push."""
-    piece = board.get(move[:2], "")
-    if piece in "Pp" and piece and abs(int(move[1]) - int(move[3])) == 2:
-        return move[0] + str((int(move[1]) + int(move[3])) // 2)
-    return "-"
 
 
 def key_of(fen, ep):
@@ -351,16 +231,16 @@ def random_position(ref, rng):
     square and a fresh fifty-move count (both programs get the same text)."""
     while True:
         moves = []
-        legal, _, fen = ref.analyse(moves)
+        legal, _, fen = ref.analyse(None, moves)
         for _ in range(rng.randint(10, 40)):
             if not legal:
                 break
             moves.append(rng.choice(sorted(legal)))
-            legal, _, fen = ref.analyse(moves)
+            legal, _, fen = ref.analyse(None, moves)
         f = fen.split()
         f[3], f[4] = "-", "0"
         fen = " ".join(f)
-        legal, _, _ = ref.analyse([], fen)
+        legal, _, _ = ref.analyse(fen, [])
         if legal:
             return fen
 
@@ -369,7 +249,7 @@ def play_game(ref, white, black, rng, mode_name, log):
     mode = MODES[mode_name]
     start = random_position(ref, rng) if mode.get("start") == "setboard" else None
     moves, keys = [], []
-    legal, in_check, fen = ref.analyse(moves, start)
+    legal, in_check, fen = ref.analyse(start, moves)
     keys.append(key_of(fen, "-"))
     if not start:
         # A random opening of 2 to 8 plies keeps the deterministic engines apart.
@@ -379,7 +259,7 @@ def play_game(ref, white, black, rng, mode_name, log):
             m = rng.choice(sorted(legal))
             board = board_of(fen)
             moves.append(m)
-            legal, in_check, fen = ref.analyse(moves, start)
+            legal, in_check, fen = ref.analyse(start, moves)
             keys.append(key_of(fen, ep_after(m, board)))
         if not legal or expected_result(legal, in_check, fen, keys):
             return "opening ended the game"
@@ -405,7 +285,7 @@ def play_game(ref, white, black, rng, mode_name, log):
             to_move.pending_go = True
             moves = moves[:-2]
             keys = keys[:-2]
-            legal, in_check, fen = ref.analyse(moves, start)
+            legal, in_check, fen = ref.analyse(start, moves)
             last = None
             continue
         if (mode.get("force") and to_move.kind == "tarvo" and not to_move.pending_go
@@ -429,7 +309,7 @@ def play_game(ref, white, black, rng, mode_name, log):
                 raise Failure(f"{to_move.name}: illegal move {move} after {' '.join(moves)}"
                               + (f" from {start}" if start else ""))
         moves.append(move)
-        legal, in_check, fen = ref.analyse(moves, start)
+        legal, in_check, fen = ref.analyse(start, moves)
         keys.append(key_of(fen, ep_after(move, board_before)))
         expected = expected_result(legal, in_check, fen, keys)
         if forced_lines is not None:

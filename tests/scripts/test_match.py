@@ -1,5 +1,6 @@
 """Tests of scripts/match.py: how games end, the Elo and SPRT arithmetic,
-and shards combining into the figure of one run."""
+shards combining into the figure of one run, and tune/pgn_counts.py, which
+reads the same counts back from a run's PGN."""
 
 import json
 import math
@@ -121,11 +122,18 @@ class Openings(unittest.TestCase):
                                ("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", []),
                                ("8/8/8/8/8/8/k7/K7 w - - 12 40", [])])
 
-    def test_the_committed_suite(self):
-        suite = match.load_openings(os.path.join(ROOT, "openings", "8ply.txt"))
-        self.assertGreaterEqual(len(suite), 200)
-        self.assertTrue(all(fen is None and len(moves) == 8 for fen, moves in suite))
-        self.assertEqual(len({" ".join(m) for _, m in suite}), len(suite))
+    def test_the_committed_suites(self):
+        # Each suite of eight-ply lines without repeats, and no line in both:
+        # at a fixed depth a repeated opening replays the same game.
+        seen = set()
+        for name, least in (("8ply.txt", 200), ("8ply-1000.txt", 1000)):
+            suite = match.load_openings(os.path.join(ROOT, "openings", name))
+            self.assertGreaterEqual(len(suite), least, name)
+            self.assertTrue(all(fen is None and len(moves) == 8 for fen, moves in suite), name)
+            lines = {" ".join(m) for _, m in suite}
+            self.assertEqual(len(lines), len(suite), name)
+            self.assertFalse(lines & seen, name)
+            seen |= lines
 
 
 class Sharding(unittest.TestCase):
@@ -341,6 +349,42 @@ class TarvoMatches(unittest.TestCase):
         self.assertGreater(whole["wdl"][0], 0)  # not all draws: the queen is worth more than 250
         self.assertEqual((total.wdl, total.penta), (whole["wdl"], whole["penta"]))
         self.assertEqual(total.terminations, whole["terminations"])
+
+    def test_the_pgn_of_a_run_gives_back_its_counts(self):
+        # tune/pgn_counts.py reads the counts of a stopped run from its PGN:
+        # the same as the runner's own JSON, less the games skipped or of
+        # the openings excluded.
+        d = self.dir.name
+        suite, one = os.path.join(d, "suite.txt"), os.path.join(d, "one.txt")
+        with open(suite, "w") as f:
+            f.write("e2e4 e7e5\nd2d4 d7d5\nc2c4 e7e5\ng1f3 g8f6\n")
+        with open(one, "w") as f:
+            f.write("# one opening\nc2c4  e7e5\n")
+        pgn, out = os.path.join(d, "m.pgn"), os.path.join(d, "m.json")
+        subprocess.run([sys.executable, os.path.join(ROOT, "scripts", "match.py"),
+                        "--binary", TARVO, "--first", "tarvo", "--second", "tarvo:" + self.ini,
+                        "--tc", "sd 2", "--openings", suite, "--max-plies", "80",
+                        "--concurrency", "4", "--pgn", pgn, "--json", out],
+                       check=True, capture_output=True, text=True)
+        with open(out) as f:
+            whole = json.load(f)
+
+        def counts(*extra, first="Tarvo"):
+            text = subprocess.run([sys.executable, os.path.join(ROOT, "tune", "pgn_counts.py"),
+                                   "--first", first, *extra, pgn],
+                                  check=True, capture_output=True, text=True).stdout
+            return json.loads(text)
+        got = counts()
+        self.assertEqual((got["wdl"], got["penta"], got["terminations"]),
+                         (whole["wdl"], whole["penta"], whole["terminations"]))
+        self.assertEqual(got["second"], "Tarvo (other.ini)")
+        fewer = counts("--exclude", one)
+        self.assertEqual((sum(fewer["wdl"]), sum(fewer["penta"])), (6, 3))
+        skipped = counts("--skip", "1")
+        self.assertEqual((sum(skipped["wdl"]), sum(skipped["penta"])), (7, 3))
+        # A name that plays neither side would count every game the wrong way.
+        with self.assertRaises(subprocess.CalledProcessError):
+            counts(first="Tarvo [1]")
 
 
 if __name__ == "__main__":
