@@ -63,23 +63,26 @@ def key_of(fen, ep):
 # now and then a random move is forced on Tarvo's side ("force", the move,
 # and "go" after the opponent's reply); "takeback": now and then the last
 # two plies are taken back ("remove" to the side that waits, "force" and
-# "undo" twice to the side on move, then "go").  Listed fastest first.
+# "undo" twice to the side on move, then "go").  A depth limit comes with
+# a long "st": without a clock the engine has no budget and stops after two
+# or three plies whatever the limit.  Listed fastest first.
+DEPTH = "st 60\nsd {}\n"
 MODES = {
-    "sd1": dict(tarvo="sd 1\n"),
-    "sd2": dict(tarvo="sd 2\n"),
+    "sd1": dict(tarvo=DEPTH.format(1)),
+    "sd2": dict(tarvo=DEPTH.format(2)),
     "level-40-0:10": dict(tarvo="level 40 0:10 0\n", clock=(1000, 0)),
     "level-0-0-1": dict(tarvo="level 0 0 1\n", clock=(0, 100)),
-    "sd3": dict(tarvo="sd 3\n"),
-    "force": dict(tarvo="sd 3\n", force=True),
-    "setboard": dict(tarvo="sd 3\n", start="setboard"),
-    "takeback": dict(tarvo="sd 3\n", takeback=True),
-    "ponder-sd3": dict(tarvo="sd 3\n", ponder=True),
-    "sd4": dict(tarvo="sd 4\n"),
+    "sd3": dict(tarvo=DEPTH.format(3)),
+    "force": dict(tarvo=DEPTH.format(3), force=True),
+    "setboard": dict(tarvo=DEPTH.format(3), start="setboard"),
+    "takeback": dict(tarvo=DEPTH.format(3), takeback=True),
+    "ponder-sd3": dict(tarvo=DEPTH.format(3), ponder=True),
+    "sd4": dict(tarvo=DEPTH.format(4)),
     "level-0-0:10-time": dict(tarvo="level 0 0:10 0\n", clock=(1000, 0)),
     "ponder-level-0-0:10": dict(tarvo="level 0 0:10 0\n", clock=(1000, 0), ponder=True),
-    "sd5": dict(tarvo="sd 5\n", max_plies=160),
+    "sd5": dict(tarvo=DEPTH.format(5), max_plies=160),
     "st1": dict(tarvo="st 1\n", max_plies=40),
-    "sd6": dict(tarvo="sd 6\n", max_plies=100),
+    "sd6": dict(tarvo=DEPTH.format(6), max_plies=100),
 }
 
 # The Debian xboard engines: command line, their own limits (kept fast
