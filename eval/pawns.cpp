@@ -211,7 +211,7 @@ int pawnscore() {
     const Bitboard occupied = occupied_bb[WHITE] | occupied_bb[BLACK];
     // Forward is north for White, south for Black: `behind` takes the
     // squares of a set back to the pawns that have them in front.
-    auto behind = [white](Bitboard b) { return white ? south(b) : north(b); };
+    auto behind = [](Bitboard b) { return white ? south(b) : north(b); };
 
     // Facts about each pawn: the enemy stands on or attacks its front
     // square, the enemy attacks it, an own piece protects it.
