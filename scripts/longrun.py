@@ -16,12 +16,14 @@ hangs, prints an error, or does not quit cleanly.
 import argparse
 import os
 import random
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from referee import Failure, Process  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FIRST_MOVES = {
@@ -41,36 +43,17 @@ MARK = "longrun-sync"
 MAX_PLIES = 240
 
 
-class Failure(Exception):
-    pass
+class Engine(Process):
+    """The engine under test; a silence of `timeout` seconds is a failure."""
 
-
-class Engine:
     def __init__(self, argv, cwd):
-        self.p = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, bufsize=0)
-        self.buf = b""
-
-    def send(self, text):
-        try:
-            self.p.stdin.write(text.encode())
-        except BrokenPipeError:
-            raise Failure(f"engine died (exit {self.p.poll()})")
+        super().__init__(argv, cwd, "engine")
 
     def readline(self, timeout):
-        deadline = time.time() + timeout
-        while b"\n" not in self.buf:
-            left = deadline - time.time()
-            if left <= 0:
-                raise Failure(f"engine silent for {timeout}s")
-            r, _, _ = select.select([self.p.stdout], [], [], left)
-            if r:
-                chunk = os.read(self.p.stdout.fileno(), 65536)
-                if not chunk:
-                    raise Failure(f"engine exited (status {self.p.wait()}): {self.buf[-2000:]!r}")
-                self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return line.decode(errors="replace").rstrip("\r")
+        line = super().readline(timeout)
+        if line is None:
+            raise Failure(f"engine silent for {timeout}s")
+        return line
 
     def sync(self, timeout=60):
         """Lines printed up to the marker: the engine answers an unknown word
