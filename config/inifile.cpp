@@ -190,7 +190,10 @@ void readoptionsfrom(const char* path) {
     piece_value[5] = rook;
     piece_value[6] = queen;
     piece_value[7] = KING_VALUE;
-    tandem_bonus = bishop - knight + tandem;
+    // Each value is limited to the int range, so the sum is taken wide and
+    // limited the same way rather than overflowing.
+    long long bonus = (long long)bishop - knight + tandem;
+    tandem_bonus = int(bonus < INT_MIN ? INT_MIN : bonus > INT_MAX ? INT_MAX : bonus);
     std::printf("done\n");
 }
 

@@ -60,6 +60,13 @@ TEST(OptionFile, ReadsKeysOfEachSectionAndDerivesValues) {
     EXPECT_EQ(tandem_bonus, 335 - 325 + 10);
 }
 
+TEST(OptionFile, DerivedBonusIsLimitedToTheIntRange) {
+    load("[Evaluation]\nbishop=99999999999\nknight=-99999999999\ntandem=99999999999\n");
+    EXPECT_EQ(tandem_bonus, 2147483647);
+    load("[Evaluation]\nbishop=-99999999999\nknight=99999999999\ntandem=-99999999999\n");
+    EXPECT_EQ(tandem_bonus, -2147483647 - 1);
+}
+
 TEST(OptionFile, WithoutEvaluationSectionPieceValuesStayZero) {
     EXPECT_EQ(load("[General]\nverbose=1\n"), "Load option file...done\n");
     EXPECT_EQ(verbose, 1);
