@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "position/castling.h"
 #include "position/position.h"
@@ -94,111 +93,37 @@ constexpr SquareSets reachsets() {
 }
 inline constexpr SquareSets REACH = reachsets();
 
-// ---- Slider attacks by hyperbola quintessence ----
+// ---- Slider attacks by magic bitboards ----
 //
-// For a line holding at most one square per rank (a file or a diagonal),
-// o ^ (o - 2s) marks the squares from the slider s up to the first blocker
-// towards higher bits; a byte swap mirrors the ranks, which reverses the
-// order of such a line, so the same subtraction on the swapped board gives
-// the other way.  Ranks go through a table indexed by the six inner squares
-// of the rank.  Either colour blocks, the first blocker is attacked, no
-// x-rays.
-
-// A bitboard with its ranks mirrored (rank 8 <-> rank 1); usable at
-// compile time.
-constexpr Bitboard flipranks(Bitboard b) {
-    Bitboard r = 0;
-    for (int k = 0; k < 8; k++) r |= ((b >> (8 * k)) & 0xFF) << (8 * (7 - k));
-    return r;
-}
-
-// Per square: the slider's own bit and its three lines through it (the
-// square itself left out), each also with the ranks mirrored.  One 64-byte
-// entry per square.
-struct SquareLines {
-    Bitboard bit, bit_flipped;
-    Bitboard file, file_flipped;
-    Bitboard diagonal, diagonal_flipped;          // a1-h8 direction
-    Bitboard antidiagonal, antidiagonal_flipped;  // a8-h1 direction
+// A slider's attacks along its diagonals, or along its file and rank,
+// depend only on the pieces standing on the inner squares of those lines
+// (an edge square blocks nothing beyond it).  That occupancy times the
+// square's magic number carries in its top bits an index that no two
+// occupancies with different attacks share, so one table entry holds the
+// attacks of every occupancy that maps to it.  Either colour blocks, the
+// first blocker is attacked, no x-rays.  inittables fills the tables.
+struct SliderMagic {
+    Bitboard mask;            // the inner squares of the slider's lines
+    Bitboard magic;           // the square's magic number
+    const Bitboard* attacks;  // the square's part of the attack table
+    unsigned shift;           // 64 less the bits of the index
 };
-struct LineTable {
-    SquareLines at[64];
+// Both kinds of line of one square: one 64-byte entry per square.
+struct SquareMagics {
+    SliderMagic diagonal, straight;
 };
-constexpr LineTable linetable() {
-    LineTable t{};
-    for (int q = 0; q < 64; q++) {
-        const int s = squareat(q);
-        auto line = [s](int a, int b) {
-            Bitboard l = 0;
-            for (int step : {a, b})
-                for (int x = s + step; playable(x); x += step) l |= squarebit(x);
-            return l;
-        };
-        SquareLines& e = t.at[q];
-        e.bit = squarebit(s);
-        e.bit_flipped = flipranks(e.bit);
-        e.file = line(RAY_STEPS[RAY_NORTH], RAY_STEPS[RAY_SOUTH]);
-        e.file_flipped = flipranks(e.file);
-        e.diagonal = line(RAY_STEPS[RAY_NORTHEAST], RAY_STEPS[RAY_SOUTHWEST]);
-        e.diagonal_flipped = flipranks(e.diagonal);
-        e.antidiagonal = line(RAY_STEPS[RAY_NORTHWEST], RAY_STEPS[RAY_SOUTHEAST]);
-        e.antidiagonal_flipped = flipranks(e.antidiagonal);
-    }
-    return t;
-}
-alignas(64) inline constexpr LineTable LINES = linetable();
+alignas(64) extern SquareMagics slider_magic[64];  // by square_index
 
-// Rank attacks: the squares of its rank (as a byte, bit 0 the h-file) a
-// slider on byte position p reaches, by the occupancy of the six inner
-// squares (byte bits 1..6; the edge squares never block anything beyond).
-struct RankTable {
-    uint8_t to[8][64];
-};
-constexpr RankTable ranktable() {
-    RankTable t{};
-    for (int p = 0; p < 8; p++) {
-        for (int inner = 0; inner < 64; inner++) {
-            const int occ = inner << 1;
-            int a = 0;
-            for (int x = p + 1; x < 8; x++) {
-                a |= 1 << x;
-                if (occ & (1 << x)) break;
-            }
-            for (int x = p - 1; x >= 0; x--) {
-                a |= 1 << x;
-                if (occ & (1 << x)) break;
-            }
-            t.to[p][inner] = uint8_t(a);
-        }
-    }
-    return t;
-}
-inline constexpr RankTable RANK_ATTACKS = ranktable();
-
-// Squares a slider reaches along one line `mask` (without its own square
-// `bit`) through `occ`; `flipped` values have the ranks mirrored.
-inline Bitboard lineattacks(Bitboard occ, Bitboard occ_flipped, Bitboard bit, Bitboard bit_flipped, Bitboard mask,
-                            Bitboard mask_flipped) {
-    const Bitboard up = (occ & mask) - bit;
-    const Bitboard down = (occ_flipped & mask_flipped) - bit_flipped;
-    return (up ^ __builtin_bswap64(down)) & mask;
+// The attacks along one kind of line through `occ`.
+inline Bitboard magicattacks(const SliderMagic& m, Bitboard occ) {
+    return m.attacks[((occ & m.mask) * m.magic) >> m.shift];
 }
 
-// Diagonal moves of a slider on square_index q; occ_flipped is occ with
-// the ranks mirrored.
-inline Bitboard diagonalattacks(int q, Bitboard occ, Bitboard occ_flipped) {
-    const SquareLines& e = LINES.at[q];
-    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.diagonal, e.diagonal_flipped) |
-           lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.antidiagonal, e.antidiagonal_flipped);
-}
+// Diagonal moves of a slider on square_index q.
+inline Bitboard diagonalattacks(int q, Bitboard occ) { return magicattacks(slider_magic[q].diagonal, occ); }
 
 // File and rank moves of a slider on square_index q.
-inline Bitboard straightattacks(int q, Bitboard occ, Bitboard occ_flipped) {
-    const SquareLines& e = LINES.at[q];
-    const int bit = 63 - q, shift = bit & 56;
-    const Bitboard rank = Bitboard(RANK_ATTACKS.to[bit & 7][(occ >> (shift + 1)) & 63]) << shift;
-    return lineattacks(occ, occ_flipped, e.bit, e.bit_flipped, e.file, e.file_flipped) | rank;
-}
+inline Bitboard straightattacks(int q, Bitboard occ) { return magicattacks(slider_magic[q].straight, occ); }
 
 // ---- Computed by inittables ----
 extern uint8_t popcount8[256];

@@ -68,17 +68,16 @@ static_assert(LIGHT_SQUARES == 0xAA55AA55AA55AA55ull);
 
 // Squares attacked by the piece `code` of `colour` on s.  A pawn takes only
 // occupied squares.  Impossible codes are reported and attack nothing.
-// occ_flipped is occ with the ranks mirrored.
 // `from` is the bit of the square s.
-inline Bitboard pieceattacks(int colour, int s, int from, int code, Bitboard occ, Bitboard occ_flipped) {
+inline Bitboard pieceattacks(int colour, int s, int from, int code, Bitboard occ) {
     const int q = 63 - from;
     switch (code) {
     case WHITE_PAWN:
     case BLACK_PAWN: return pawnattacksof(colour, square_bit[s]) & occ;
     case KNIGHT: return KNIGHT_TARGETS.of[q];
-    case BISHOP: bishop_colours[colour] |= square_colour[q] ? 1 : 2; return diagonalattacks(q, occ, occ_flipped);
-    case ROOK: return straightattacks(q, occ, occ_flipped);
-    case QUEEN: return diagonalattacks(q, occ, occ_flipped) | straightattacks(q, occ, occ_flipped);
+    case BISHOP: bishop_colours[colour] |= square_colour[q] ? 1 : 2; return diagonalattacks(q, occ);
+    case ROOK: return straightattacks(q, occ);
+    case QUEEN: return diagonalattacks(q, occ) | straightattacks(q, occ);
     case KING: return KING_TARGETS.of[q];
     case NO_PIECE: return 0;
     default: reportfault("Unexpected piece name.\n"); return 0;
@@ -165,7 +164,6 @@ inline void addcount(Bitboard& p0, Bitboard& p1, Bitboard& p2, Bitboard& p3, Bit
 template <int colour>
 void attacksetsof() {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
-    const Bitboard occ_flipped = __builtin_bswap64(occ);
     const Bitboard pawns = pawn_bb[colour];
     const Bitboard west = pawnattackswest(colour, pawns) & occ;
     const Bitboard east = pawnattackseast(colour, pawns) & occ;
@@ -188,7 +186,7 @@ void attacksetsof() {
         const int bit = __builtin_ctzll(b);
         const int s = bitsquare(bit);
         const int i = board[s].slot & 15;
-        const Bitboard a = pieceattacks(colour, s, bit, board[s].piece, occ, occ_flipped);
+        const Bitboard a = pieceattacks(colour, s, bit, board[s].piece, occ);
         att[i] = a;
         slots |= 1u << i;
         addcount(p0, p1, p2, p3, p4, a);

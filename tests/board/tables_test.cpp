@@ -1,6 +1,8 @@
 // The precomputed masks and difference tables.
 #include "board/tables.h"
 
+#include <random>
+
 #include "config/options.h"
 #include "tests/board/board_testing.h"
 
@@ -152,6 +154,41 @@ TEST_F(Tables, ReachCountsMatchAnEmptyBoard) {
     EXPECT_EQ(bishop_total, 560);
     EXPECT_EQ(knight_reach[0], 2);
     EXPECT_EQ(bishop_reach[square_index[sq("d4")]], 13);
+}
+
+// The squares a slider on s reaches along the ray slots first..last-1
+// through occ, walked on the mailbox.
+Bitboard walkedattacks(int s, int first, int last, Bitboard occ) {
+    Bitboard a = 0;
+    for (int k = first; k < last; k++)
+        for (int x = s + RAY_STEPS[k]; playable(x); x += RAY_STEPS[k]) {
+            a |= squarebit(x);
+            if (occ & squarebit(x)) break;
+        }
+    return a;
+}
+
+// Every occupancy of a square's lines (the rest of the board filled at
+// random, which must not matter) gives the attacks of a walk.
+TEST_F(Tables, SliderAttacksMatchARayWalk) {
+    std::mt19937_64 random(7);
+    for (int q = 0; q < 64; q++) {
+        const int s = square_list[q];
+        for (int kind = 0; kind < 2; kind++) {
+            const int first = kind == 0 ? RAY_NORTHEAST : RAY_NORTH,
+                      last = kind == 0 ? RAY_SOUTHWEST + 1 : RAY_WEST + 1;
+            const Bitboard lines = walkedattacks(s, first, last, 0);
+            Bitboard sub = 0;
+            do {
+                const Bitboard occ = sub | (random() & ~lines);
+                const Bitboard expected = walkedattacks(s, first, last, occ);
+                const Bitboard got = kind == 0 ? diagonalattacks(q, occ) : straightattacks(q, occ);
+                ASSERT_EQ(got, expected) << (kind == 0 ? "diagonals" : "file and rank") << " of index " << q
+                                         << ", occupancy " << std::hex << occ;
+                sub = (sub - lines) & lines;
+            } while (sub);
+        }
+    }
 }
 
 TEST_F(Tables, VerboseProgressText) {
