@@ -21,6 +21,7 @@ int bishop_colours[2];
 int pawns_on_colour[2][2];
 ThreatRecord threat[2];
 int rear_pawn_row[2][8];
+int8_t king_shelter[2][8];
 int majority_count[2];
 int center_sum[2];
 Bitboard slot_attacks[2][16];
@@ -372,8 +373,8 @@ int eval(int use_cache) {
     int score[2] = {material[BLACK], material[WHITE]};
     threat[BLACK] = {0, 0};
     threat[WHITE] = {0, 0};
-    // rear_pawn_row: evalpawns writes all eight files of each colour below
-    // (the starting rows when the colour has no pawns).
+    // rear_pawn_row and king_shelter: evalpawns writes all eight files of
+    // each colour below (the starting rows when the colour has no pawns).
 
     // Tandems, bishop pair, castling and development.
     tandems(score);
@@ -381,7 +382,7 @@ int eval(int use_cache) {
     score[WHITE] -= development(WHITE);
     score[BLACK] -= development(BLACK);
 
-    // Pawn structure (fills rear_pawn_row and majority_count).
+    // Pawn structure (fills rear_pawn_row, king_shelter and majority_count).
     majority_count[WHITE] = majority_count[BLACK] = 0;
     score[WHITE] += evalpawns(WHITE);
     score[BLACK] += evalpawns(BLACK);

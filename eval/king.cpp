@@ -64,16 +64,22 @@ const int danger_table[32] = {
     250, 275, 300, 325, 350, 375, 400, 425, 450, 475, 500, 525, 550, 575, 600, 600,
 };
 
-// Shelter cost of file index f (0 = a .. 7 = h) for colour c; a file off the
-// board edge costs nothing.
-inline int shelter(int c, int f) {
-    if (f < 0 || f > 7) return 0;
-    return shelter_table[c][rear_pawn_row[c][f] - 4][rear_pawn_row[c ^ 1][f] - 4];
-}
-
 constexpr int CASTLED_BITS[2] = {CASTLE_BLACK, CASTLE_WHITE};
 
 }  // namespace
+
+// The shelter cost of a king of colour c on each file: the costs of its own
+// file and of both neighbours (a file off the board edge costs nothing), from
+// the rear pawn rows of both colours.  It depends on the pawns alone, so the
+// pawn cache keeps it.
+void kingshelters(int c, const int own[8], const int enemy[8], int8_t shelter[8]) {
+    // The costs of the files as the bytes of one word (file f in byte f),
+    // summed with both neighbours at once: no sum exceeds a byte.
+    uint64_t cost = 0;
+    for (int f = 0; f < 8; f++) cost |= uint64_t(shelter_table[c][own[f] - 4][enemy[f] - 4]) << (8 * f);
+    const uint64_t sums = cost + (cost << 8) + (cost >> 8);
+    for (int f = 0; f < 8; f++) shelter[f] = int8_t(sums >> (8 * f));
+}
 
 // Penalty (>= 0) of a colour that has not castled: castling, castle_impossible
 // without rights, the queen's home square abandoned, knights and bishops at home.
@@ -107,10 +113,7 @@ int kingsafety(int s, int c) {
         d = king_table_ending[q];
     } else {
         d = king_table_middle[c][q];
-        if (castled & CASTLED_BITS[c]) {
-            int f = file_of(s);
-            d += shelter(c, f) + shelter(c, f + 1) + shelter(c, f - 1);
-        }
+        if (castled & CASTLED_BITS[c]) d += king_shelter[c][file_of(s)];
     }
 
     // Neighbourhood: each square next to the king that the enemy attacks.

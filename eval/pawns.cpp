@@ -110,6 +110,7 @@ struct PawnFacts {
     uint8_t doubled, isolated, backward;  // pawns of each kind
     uint8_t majority;                     // wing pawns away from the castled king, doubled ones left out
     int rear_row[8];                      // rear_pawn_row of each file
+    int8_t shelter[8];                    // king_shelter of each file
 };
 
 struct PawnEntry {
@@ -137,19 +138,27 @@ PawnEntry& pawnentry() {
     return e;
 }
 
-// Fills the facts of colour c (which has pawns).
-void pawnfacts(int c, PawnFacts& f) {
+// The row of the rearmost pawn of `colour` (no own pawn behind it) on each
+// file, for the king shelter; a file without a pawn keeps its starting row.
+void rearrows(int colour, Bitboard pawns, int rows[8]) {
+    const bool white = (colour == WHITE);
+    for (int file = 0; file < 8; file++) rows[file] = white ? 4 : 11;
+    for (Bitboard b = pawns & ~(white ? northspan(pawns) : southspan(pawns)); b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        rows[7 - (bit & 7)] = 11 - (bit >> 3);
+    }
+}
+
+// Fills the facts of colour c (which has pawns); enemy_rows are the rear
+// pawn rows of the other colour.
+void pawnfacts(int c, PawnFacts& f, const int enemy_rows[8]) {
     const int o = c ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c], enemy = pawn_bb[o];
 
-    // Rearmost pawn of each file (no own pawn behind it), for the king
-    // shelter; a file without a pawn keeps its starting row.
-    for (int file = 0; file < 8; file++) f.rear_row[file] = white ? 4 : 11;
-    for (Bitboard b = own & ~(white ? northspan(own) : southspan(own)); b; b &= b - 1) {
-        const int bit = __builtin_ctzll(b);
-        f.rear_row[7 - (bit & 7)] = 11 - (bit >> 3);
-    }
+    // Rear pawns, and the king shelter they give against the enemy's.
+    rearrows(c, own, f.rear_row);
+    kingshelters(c, f.rear_row, enemy_rows, f.shelter);
 
     // Wing class: centre pawns, and the wing away from the castled king
     // (a-c after castling short, f-h after castling long).
@@ -199,13 +208,23 @@ int pawnscore() {
     const Bitboard own = pawn_bb[c];
     if (own == 0) {
         // No pawns: every file keeps the starting row.
-        for (int file = 0; file < 8; file++) rear_pawn_row[c][file] = white ? 4 : 11;
+        int enemy_rows[8];
+        rearrows(c, 0, rear_pawn_row[c]);
+        rearrows(o, pawn_bb[o], enemy_rows);
+        kingshelters(c, rear_pawn_row[c], enemy_rows, king_shelter[c]);
         return 0;
     }
     PawnEntry& entry = pawnentry();
     PawnFacts& f = entry.facts[c];
     if (!(entry.filled & (1 << c))) {
-        pawnfacts(c, f);
+        // The enemy's rear rows, from its facts when they are there.
+        int rows[8];
+        const int* enemy_rows = entry.facts[o].rear_row;
+        if (!(entry.filled & (1 << o))) {
+            rearrows(o, pawn_bb[o], rows);
+            enemy_rows = rows;
+        }
+        pawnfacts(c, f, enemy_rows);
         entry.filled |= uint8_t(1 << c);
     }
     const Bitboard occupied = occupied_bb[WHITE] | occupied_bb[BLACK];
@@ -222,6 +241,7 @@ int pawnscore() {
     // Rear pawns, wing, table, doubled, isolated and backward pawns (from
     // the pawn cache).
     memcpy(rear_pawn_row[c], f.rear_row, sizeof f.rear_row);
+    memcpy(king_shelter[c], f.shelter, sizeof f.shelter);
     const Bitboard centre = own & FILES_DE;
     Bitboard wing = f.wing;
     const Bitboard weak = f.weak;
@@ -261,7 +281,7 @@ int pawnscore() {
 }  // namespace
 
 // Pawn-structure score of `colour` (positive is good for it).  Also fills
-// rear_pawn_row and majority_count and raises both threat records.  Each
+// rear_pawn_row, king_shelter and majority_count and raises both threat records.  Each
 // rule is applied to all pawns at once: the sets of pawnscore hold the
 // pawns a rule hits, and a rule's weight counts once per pawn of its set.
 // What depends on the pawns and castlings alone comes from the pawn cache.

@@ -108,3 +108,7 @@ void bishoppair(int score[2]);
 // Penalty (>= 0) of a colour that has not castled yet, for that and for
 // pieces still at home.
 int development(int colour);
+
+// The shelter cost of a king of colour c on each file, from the rear pawn
+// rows of its own and of the enemy pawns (as rear_pawn_row holds them).
+void kingshelters(int c, const int own[8], const int enemy[8], int8_t shelter[8]);

@@ -55,6 +55,10 @@ TEST_F(KingTest, KingSafety) {
         // The file beyond the h- or a-file costs nothing: h1 table 2.
         {"castled on the h-file", "7k/6pp/8/8/8/8/6PP/7K w - - 0 1", WHITE, 7, 2},
         {"castled on the a-file", "k7/pp6/8/8/8/8/PP6/K7 w - - 0 1", WHITE, 7, 2},
+        // No own pawns: each file reads the starting row against the enemy
+        // pawns on their second rank, 2 a file -> index 6.
+        {"castled without pawns", "6k1/5ppp/8/8/8/8/8/6K1 w - - 0 1", WHITE, 7, 60},
+        {"castled without pawns, black", "6k1/8/8/8/8/8/5PPP/6K1 w - - 0 1", BLACK, 7, 60},
         // Ending table: centre 0, corner 5; at ending_phase still the ending.
         {"ending centre", "8/8/8/8/4K3/8/8/k7 w - - 0 1", WHITE, 0, 0},
         {"ending corner", "8/8/8/8/4K3/8/8/k7 w - - 0 1", BLACK, 2, 30},
