@@ -20,7 +20,7 @@ uint16_t attack_map[2][64];
 int bishop_colours[2];
 int pawns_on_colour[2][2];
 ThreatRecord threat[2];
-int rear_pawn_row[2][8];
+int8_t rear_pawn_row[2][8];
 int8_t king_shelter[2][8];
 int majority_count[2];
 int center_sum[2];

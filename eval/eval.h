@@ -16,7 +16,7 @@ extern uint16_t attack_map[2][64];  // bit i: slot i of that colour attacks the 
 extern int bishop_colours[2];       // bit 1 light-squared bishop, bit 2 dark-squared bishop
 extern int pawns_on_colour[2][2];   // [colour][0 dark, 1 light]
 extern ThreatRecord threat[2];      // most valuable attacked piece of each colour
-extern int rear_pawn_row[2][8];     // row of the rearmost pawn per file
+extern int8_t rear_pawn_row[2][8];  // row of the rearmost pawn per file
 extern int8_t king_shelter[2][8];   // shelter cost of a castled king on each file
 extern int majority_count[2];
 extern int center_sum[2];

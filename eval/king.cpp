@@ -72,7 +72,7 @@ constexpr int CASTLED_BITS[2] = {CASTLE_BLACK, CASTLE_WHITE};
 // file and of both neighbours (a file off the board edge costs nothing), from
 // the rear pawn rows of both colours.  It depends on the pawns alone, so the
 // pawn cache keeps it.
-void kingshelters(int c, const int own[8], const int enemy[8], int8_t shelter[8]) {
+void kingshelters(int c, const int8_t own[8], const int8_t enemy[8], int8_t shelter[8]) {
     // The costs of the files as the bytes of one word (file f in byte f),
     // summed with both neighbours at once: no sum exceeds a byte.
     uint64_t cost = 0;

@@ -109,7 +109,7 @@ struct PawnFacts {
     int16_t table_sum;                    // pawn_square_table over the wing pawns that are not passed
     uint8_t doubled, isolated, backward;  // pawns of each kind
     uint8_t majority;                     // wing pawns away from the castled king, doubled ones left out
-    int rear_row[8];                      // rear_pawn_row of each file
+    int8_t rear_row[8];                   // rear_pawn_row of each file
     int8_t shelter[8];                    // king_shelter of each file
 };
 
@@ -120,8 +120,11 @@ struct PawnEntry {
     PawnFacts facts[2];
 };
 
-constexpr int PAWN_CACHE_BITS = 11;
+// 8192 entries of 120 bytes: the structures of a search of some million
+// nodes mostly fit, and a miss costs some hundred instructions of pawnfacts.
+constexpr int PAWN_CACHE_BITS = 13;
 PawnEntry pawn_cache[1 << PAWN_CACHE_BITS];
+static_assert(sizeof(PawnEntry) == 120);
 
 // The entry of the current pawns and castlings, emptied when it held
 // another key.
@@ -140,18 +143,18 @@ PawnEntry& pawnentry() {
 
 // The row of the rearmost pawn of `colour` (no own pawn behind it) on each
 // file, for the king shelter; a file without a pawn keeps its starting row.
-void rearrows(int colour, Bitboard pawns, int rows[8]) {
+void rearrows(int colour, Bitboard pawns, int8_t rows[8]) {
     const bool white = (colour == WHITE);
     for (int file = 0; file < 8; file++) rows[file] = white ? 4 : 11;
     for (Bitboard b = pawns & ~(white ? northspan(pawns) : southspan(pawns)); b; b &= b - 1) {
         const int bit = __builtin_ctzll(b);
-        rows[7 - (bit & 7)] = 11 - (bit >> 3);
+        rows[7 - (bit & 7)] = int8_t(11 - (bit >> 3));
     }
 }
 
 // Fills the facts of colour c (which has pawns); enemy_rows are the rear
 // pawn rows of the other colour.
-void pawnfacts(int c, PawnFacts& f, const int enemy_rows[8]) {
+void pawnfacts(int c, PawnFacts& f, const int8_t enemy_rows[8]) {
     const int o = c ^ 1;
     const bool white = (c == WHITE);
     const Bitboard own = pawn_bb[c], enemy = pawn_bb[o];
@@ -208,7 +211,7 @@ int pawnscore() {
     const Bitboard own = pawn_bb[c];
     if (own == 0) {
         // No pawns: every file keeps the starting row.
-        int enemy_rows[8];
+        int8_t enemy_rows[8];
         rearrows(c, 0, rear_pawn_row[c]);
         rearrows(o, pawn_bb[o], enemy_rows);
         kingshelters(c, rear_pawn_row[c], enemy_rows, king_shelter[c]);
@@ -218,8 +221,8 @@ int pawnscore() {
     PawnFacts& f = entry.facts[c];
     if (!(entry.filled & (1 << c))) {
         // The enemy's rear rows, from its facts when they are there.
-        int rows[8];
-        const int* enemy_rows = entry.facts[o].rear_row;
+        int8_t rows[8];
+        const int8_t* enemy_rows = entry.facts[o].rear_row;
         if (!(entry.filled & (1 << o))) {
             rearrows(o, pawn_bb[o], rows);
             enemy_rows = rows;

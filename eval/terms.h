@@ -111,4 +111,4 @@ int development(int colour);
 
 // The shelter cost of a king of colour c on each file, from the rear pawn
 // rows of its own and of the enemy pawns (as rear_pawn_row holds them).
-void kingshelters(int c, const int own[8], const int enemy[8], int8_t shelter[8]);
+void kingshelters(int c, const int8_t own[8], const int8_t enemy[8], int8_t shelter[8]);
