@@ -44,25 +44,15 @@ inline void shiftpiece(int c, int from, int to) {
     board[from] = EMPTY_CELL;
 }
 
-// The first part of the undo record, written before the board changes:
-// the key, castled and the mover's occupancy.
-template <int US>
-inline void openrecord(UndoRecord& r) {
+// The undo record's fields that every move may change, written before the
+// key, counters, rights and pawns change: the move, the mover and those.
+inline void openrecord(UndoRecord& r, Move m, unsigned moving) {
     r.key = hash_key;
-    r.castled = castled;
-    r.occupied[US] = occupied_bb[US];
-}
-
-// The rest of the undo record, written before the counters, rights, sums
-// and pawns change: the move, the mover, and the fields every move may
-// change.
-inline void closerecord(UndoRecord& r, Move m, unsigned moving) {
     r.move = m;
     r.moving_piece = (int8_t)moving;
     r.castle_rights = castle_rights;
     r.ep_square = ep_square;
     r.fifty = fifty_count;
-    std::memcpy(r.material, material, sizeof r.material);
     std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
 }
 
@@ -89,15 +79,16 @@ inline void verify(const char* where) {
 #endif
 
 // Second half of the general path, once the move stands on the board (the
-// record already holds the key, castled and the occupancy): completes the
-// undo record and brings rights, counters, pawns, sums and key up to date.
+// record already holds the captured piece): completes the undo record and
+// brings rights, counters, pawns, sums and key up to date.
 template <int US>
 inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
     const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
     constexpr size_t us = US, them = US ^ 1;
 
-    closerecord(r, m, moving);
+    openrecord(r, m, moving);
+    std::memcpy(r.material, material, sizeof r.material);
     const unsigned old_ep = ep_square;
     const size_t from_index = square_index[from], to_index = square_index[to];
     uint64_t key = hash_key;
@@ -155,11 +146,11 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     setcell(from, moving, slot, (unsigned)us);
     piece_list[us][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
-    occupied_bb[us] = r.occupied[us];
+    occupied_bb[us] ^= square_bit[from] ^ square_bit[to];
     if (flags & FLAG_CAPTURE) {
         setcell(cap, (unsigned)r.captured_piece, (unsigned)r.captured_index, (unsigned)them);
         piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
-        occupied_bb[them] = r.occupied[them];
+        occupied_bb[them] ^= square_bit[cap];
     }
 }
 
@@ -191,13 +182,14 @@ template <int US>
     if (attacked(c->safe[0], them) || attacked(c->safe[1], them)) return 0;
 
     UndoRecord& r = undo_stack[history_len];
-    if (us == WHITE) openrecord<WHITE>(r);
-    else openrecord<BLACK>(r);
+    const Bitboard own = occupied_bb[us];
+    r.castled = castled;
     castled |= c->right;
 
+    // The rook's key change joins the key once finishmove has saved it.
     const BoardCell rook = board[rook_from];
-    hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
-                zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
+    const uint64_t rook_key = zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
+                              zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
     shiftpiece(us, rook_from, rook_to);
     occupied_bb[us] ^= square_bit[rook_from] | square_bit[rook_to];
 
@@ -212,13 +204,13 @@ template <int US>
         shiftpiece(us, to, from);
         board[from].piece = (int8_t)moving;
         shiftpiece(us, rook_to, rook_from);
-        occupied_bb[us] = r.occupied[us];
-        hash_key = r.key;
+        occupied_bb[us] = own;
         castled = r.castled;
         return 0;
     }
     if (us == WHITE) finishmove<WHITE>(r, m, (unsigned)moving, (size_t)to);
     else finishmove<BLACK>(r, m, (unsigned)moving, (size_t)to);
+    hash_key ^= rook_key;
     return 1;
 }
 
@@ -230,10 +222,8 @@ template <int US>
     const unsigned flags = (m >> 16) & 0xFF;
     if (flags & FLAG_CASTLING) return makecastling(m);
 
-    // Start the undo record.
     constexpr size_t us = US, them = US ^ 1;
     UndoRecord& r = undo_stack[history_len];
-    openrecord<US>(r);
 
     const unsigned moving = (unsigned)board[from].piece;
     const unsigned slot = board[from].slot;
@@ -245,8 +235,6 @@ template <int US>
         const unsigned victim_slot = board[cap].slot;
         r.captured_piece = board[cap].piece;
         r.captured_index = (int8_t)victim_slot;
-        r.captured_colour = (int8_t)them;
-        r.occupied[them] = occupied_bb[them];
         piece_list[them][victim_slot].present = 0;
         board[cap] = EMPTY_CELL;
         occupied_bb[them] ^= square_bit[cap];
@@ -268,7 +256,7 @@ template <int US>
 }
 
 // The rest of unmakemove for promotions, captures and castling: counts,
-// the mover, the captured piece and the rook.
+// material, the mover, the captured piece and the rook.
 [[gnu::noinline]] void unmakespecial(const UndoRecord& r, size_t us, unsigned slot) {
     const Move m = r.move;
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF, them = us ^ 1;
@@ -288,12 +276,18 @@ template <int US>
         setcell(cap, victim, victim_slot, (unsigned)them);
         piece_list[them][victim_slot] = PieceSlot{(uint8_t)cap, 1};
         piece_count[them][victim] += 1;
-        occupied_bb[them] = r.occupied[them];
+        occupied_bb[them] ^= square_bit[cap];
     }
+    if (flags & (FLAG_CAPTURE | FLAG_PROMOTION)) std::memcpy(material, r.material, sizeof material);
 
     if (flags & FLAG_CASTLING) {
-        if (const CastlingFacts* c = castlingto((int)to)) shiftpiece((int)us, c->rook_to, c->rook_from);
-        else reportfault("Bad castle request.\n");
+        castled = r.castled;
+        if (const CastlingFacts* c = castlingto((int)to)) {
+            shiftpiece((int)us, c->rook_to, c->rook_from);
+            occupied_bb[us] ^= square_bit[c->rook_to] ^ square_bit[c->rook_from];
+        } else {
+            reportfault("Bad castle request.\n");
+        }
     }
 #ifdef TARVO_CHECKS
     verify("unmakemove");
@@ -306,64 +300,66 @@ template <int US>
 [[gnu::noinline]] int makequiet(Move m) {
     constexpr int THEM = US ^ 1;
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
-    const unsigned flags = (m >> 16) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
 
-    // The undo record.
-    UndoRecord& r = undo_stack[history_len];
+    // The undo record, then the counters of the ply and the side.
+    const int h = history_len;
+    UndoRecord& r = undo_stack[h];
     const BoardCell cell = board[from];
-    const unsigned moving = (unsigned)cell.piece, piece = m >> 24;
-    const unsigned old_ep = ep_square;
-    const int fifty = fifty_count;
-    openrecord<US>(r);
-    closerecord(r, m, moving);
+    openrecord(r, m, (unsigned)cell.piece);
+    history_len = h + 1;
+    ply += 1;
+    side = THEM;
+    xside = US;
 
     // The piece moves (a promotion puts the new piece on `to`).
-    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
     setcell(to, piece, cell.slot, (unsigned)US);
     piece_list[US][cell.slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
+    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
 
     // Key of the piece and the side; rights lost by leaving a rook square.
     const size_t from_index = square_index[from], to_index = square_index[to];
-    uint64_t k = hash_key ^ piecestepkey(US, moving, piece, from_index, to_index);
+    uint64_t k = hash_key ^ piecestepkey(US, (unsigned)cell.piece, piece, from_index, to_index);
     updaterights(k, from_index, to_index);
 
     // A pawn move restarts the fifty-move count and may leave an en
     // passant square; a piece move counts one more.
-    unsigned new_ep = 0;
+    const unsigned old_ep = ep_square;
     if (flags & FLAG_PAWN) {
         fifty_count = 0;
-        Bitboard pawns = pawn_bb[US] ^ square_bit[from];
-        new_ep = epafter(US, flags, to);
+        const unsigned new_ep = epafter(US, flags, to);
+        if (old_ep != new_ep) {
+            k ^= epkey(old_ep, new_ep);
+            ep_square = (uint8_t)new_ep;
+        }
         if (flags & FLAG_PROMOTION) {
+            const unsigned moving = (unsigned)cell.piece;
+            std::memcpy(r.material, material, sizeof r.material);
             material[US] += piece_value[piece] - piece_value[moving];
             piece_count[US][moving] -= 1;
             piece_count[US][piece] += 1;
+            pawn_bb[US] ^= square_bit[from];
         } else {
-            pawns |= square_bit[to];
+            pawn_bb[US] ^= square_bit[from] ^ square_bit[to];
         }
-        pawn_bb[US] = pawns;
     } else {
-        fifty_count = fifty + 1;
+        fifty_count += 1;
+        if (old_ep) {
+            k ^= epkey(old_ep, 0);
+            ep_square = 0;
+        }
     }
-    if (old_ep != new_ep) {
-        k ^= epkey(old_ep, new_ep);
-        ep_square = (uint8_t)new_ep;
-    }
-
     hash_key = k;
-    ply += 1;
-    history_len += 1;
-    side = THEM;
-    xside = US;
 #ifdef TARVO_CHECKS
     verify("makemove");
 #endif
     return 1;
 }
 
-// unmakemove for a move of colour US: everything comes back from the
-// record; promotions, captures and castling finish in unmakespecial.
+// unmakemove for a move of colour US: the key, counters, rights and pawns
+// come back from the record, the mover's cells and occupancy from the move
+// word; promotions, captures and castling finish in unmakespecial.
 template <int US>
 [[gnu::noinline]] void unmakeby(const UndoRecord& r, int h) {
     const Move m = r.move;
@@ -375,13 +371,11 @@ template <int US>
     side = US;
     xside = US ^ 1;
     hash_key = r.key;
-    castled = r.castled;
     castle_rights = r.castle_rights;
     ep_square = r.ep_square;
     fifty_count = r.fifty;
-    std::memcpy(material, r.material, sizeof material);
     std::memcpy(pawn_bb, r.pawns, sizeof pawn_bb);
-    occupied_bb[US] = r.occupied[US];
+    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
 
     const unsigned slot = board[to].slot;
     if (flags & (FLAG_PROMOTION | FLAG_CAPTURE | FLAG_CASTLING)) {
