@@ -11,8 +11,9 @@
 // What makemove saves to take a move back.  Every move saves the key, the
 // pawns, the rights, the en passant square and the fifty-move count; the
 // material only a capture or promotion, castled only a castling.  The
-// occupancies and the cells come back from the move word itself.
-struct UndoRecord {
+// occupancies and the cells come back from the move word itself.  One
+// record a cache line, found by a shift.
+struct alignas(64) UndoRecord {
     uint64_t key;
     Bitboard pawns[2];
     Move move;
