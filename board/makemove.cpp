@@ -58,10 +58,12 @@ inline void openrecord(UndoRecord& r, Move m, unsigned moving) {
 
 // The castling rights a move from position fi to ti keeps, with their key
 // change folded into `key` (rights and key change only when a right goes).
+// Most moves touch neither a king's nor a rook's home square: one test of
+// the two squares' masks, without the rights, passes them.
 inline void updaterights(uint64_t& key, size_t fi, size_t ti) {
-    const unsigned rights = castle_rights;
-    if (!rights) return;
-    const unsigned kept = rightskept(rights, fi, ti);
+    const unsigned touched = castle_mask[fi] & castle_mask[ti];
+    if (touched == CASTLE_ALL) return;
+    const unsigned rights = castle_rights, kept = rights & touched;
     if (kept != rights) {
         key ^= rightskey(rights, kept);
         castle_rights = (uint8_t)kept;
