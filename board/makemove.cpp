@@ -399,16 +399,14 @@ template <int US>
 // records of this ply ask for it, and for king moves and en passant - a move
 // that leaves the own king attacked.
 int makemove(Move m) {
-    const size_t to = (m >> 8) & 0xFF;
-    const unsigned flags = (m >> 16) & 0xFF;
-
     // A king is never captured.
-    if (board[to].piece == KING) return 0;
+    if (board[(m >> 8) & 0xFF].piece == KING) return 0;
 
     // Everything but a quiet move of a pawn, knight, bishop, rook or queen
     // without a check or pin on record takes the general path (a check on
     // record always counts in check_or_pin_count as well).
-    if ((flags & (FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING)) || check_or_pin_count[ply])
+    constexpr Move GENERAL_FLAGS = Move(FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING) << MOVE_FLAGS_SHIFT;
+    if ((m & GENERAL_FLAGS) || check_or_pin_count[ply])
         return side == WHITE ? makegeneral<WHITE>(m) : makegeneral<BLACK>(m);
     return side == WHITE ? makequiet<WHITE>(m) : makequiet<BLACK>(m);
 }
