@@ -45,11 +45,10 @@ inline void shiftpiece(int c, int from, int to) {
 }
 
 // The undo record's fields that every move may change, written before the
-// key, counters, rights and pawns change: the move, the mover and those.
-inline void openrecord(UndoRecord& r, Move m, unsigned moving) {
+// key, counters, rights and pawns change: the move and those.
+inline void openrecord(UndoRecord& r, Move m) {
     r.key = hash_key;
     r.move = m;
-    r.moving_piece = (int8_t)moving;
     r.castle_rights = castle_rights;
     r.ep_square = ep_square;
     r.fifty = fifty_count;
@@ -89,7 +88,7 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
     constexpr size_t us = US, them = US ^ 1;
 
-    openrecord(r, m, moving);
+    openrecord(r, m);
     std::memcpy(r.material, material, sizeof r.material);
     const unsigned old_ep = ep_square;
     const size_t from_index = square_index[from], to_index = square_index[to];
@@ -263,7 +262,9 @@ template <int US>
     const Move m = r.move;
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF, them = us ^ 1;
     const unsigned flags = (m >> 16) & 0xFF;
-    const unsigned moving = (unsigned)r.moving_piece;
+    // The mover is the piece on `to`, or the pawn that promoted there.
+    const unsigned moving =
+        (flags & FLAG_PROMOTION) ? (us == WHITE ? WHITE_PAWN : BLACK_PAWN) : (unsigned)board[to].piece;
     if (flags & FLAG_PROMOTION) {
         piece_count[us][moving] += 1;
         piece_count[us][board[to].piece] -= 1;
@@ -308,7 +309,7 @@ template <int US>
     const int h = history_len;
     UndoRecord& r = undo_stack[h];
     const BoardCell cell = board[from];
-    openrecord(r, m, (unsigned)cell.piece);
+    openrecord(r, m);
     history_len = h + 1;
     ply += 1;
     side = THEM;
@@ -384,7 +385,9 @@ template <int US>
         unmakespecial(r, US, slot);
         return;
     }
-    setcell(from, (unsigned)r.moving_piece, slot, (unsigned)US);
+    // The mover's code and slot go back along.
+    std::memcpy(&board[from], &board[to], 2);
+    board[from].colour = US;
     piece_list[US][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
 #ifdef TARVO_CHECKS

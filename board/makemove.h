@@ -17,7 +17,6 @@ struct alignas(64) UndoRecord {
     uint64_t key;
     Bitboard pawns[2];
     Move move;
-    int8_t moving_piece;
     uint8_t captured_square;
     int8_t captured_piece;
     int8_t captured_index;
