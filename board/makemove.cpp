@@ -308,22 +308,26 @@ template <int US>
     // The undo record, then the counters of the ply and the side.
     const int h = history_len;
     UndoRecord& r = undo_stack[h];
-    const BoardCell cell = board[from];
     openrecord(r, m);
     history_len = h + 1;
     ply += 1;
     side = THEM;
     xside = US;
 
-    // The piece moves (a promotion puts the new piece on `to`).
-    setcell(to, piece, cell.slot, (unsigned)US);
-    piece_list[US][cell.slot].square = (uint8_t)to;
+    // The piece moves with its code and slot (a promotion changes the code
+    // below).
+    const unsigned slot = board[from].slot;
+    std::memcpy(&board[to], &board[from], 2);
+    board[to].colour = US;
+    piece_list[US][slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
     occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
 
-    // Key of the piece and the side; rights lost by leaving a rook square.
+    // Key of the piece and the side (the move word's piece is the mover
+    // but for a promotion, which puts its pawn right below); rights lost
+    // by leaving a rook square.
     const size_t from_index = square_index[from], to_index = square_index[to];
-    uint64_t k = hash_key ^ piecestepkey(US, (unsigned)cell.piece, piece, from_index, to_index);
+    uint64_t k = hash_key ^ piecestepkey(US, piece, piece, from_index, to_index);
     updaterights(k, from_index, to_index);
 
     // A pawn move restarts the fifty-move count and may leave an en
@@ -337,7 +341,9 @@ template <int US>
             ep_square = (uint8_t)new_ep;
         }
         if (flags & FLAG_PROMOTION) {
-            const unsigned moving = (unsigned)cell.piece;
+            constexpr unsigned moving = US == WHITE ? WHITE_PAWN : BLACK_PAWN;
+            k ^= zobrist_piece[US][piece][from_index] ^ zobrist_piece[US][moving][from_index];
+            board[to].piece = (int8_t)piece;
             std::memcpy(r.material, material, sizeof r.material);
             material[US] += piece_value[piece] - piece_value[moving];
             piece_count[US][moving] -= 1;
