@@ -10,6 +10,7 @@
 // is a fixed address.
 #include "board/makemove.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,12 @@ inline void setcell(size_t s, unsigned piece, unsigned slot, unsigned colour) {
     std::memcpy(&board[s], &low, 2);
     board[s].colour = (int8_t)colour;
 }
+
+// A fence for the compiler alone (it emits no instruction) between the
+// stages of the quiet path: without it the optimiser loads most of what
+// the move touches up front, needs more registers than there are, and
+// saves and spills them on every move.
+inline void stagebreak() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
 // Moves the piece of cell `from` to the empty cell `to` (board and list only).
 inline void shiftpiece(int c, int from, int to) {
@@ -298,7 +305,9 @@ template <int US>
 }
 
 // The quiet move of a pawn, knight, bishop, rook or queen by colour US,
-// with no check or pin on record: no legality test, nothing captured.
+// with no check or pin on record: no legality test, nothing captured.  It
+// goes in stages (record and counters, cells, key and rights, pawns and en
+// passant), each with a few registers of its own.
 template <int US>
 [[gnu::noinline]] int makequiet(Move m) {
     constexpr int THEM = US ^ 1;
@@ -309,6 +318,7 @@ template <int US>
     const int h = history_len;
     UndoRecord& r = undo_stack[h];
     openrecord(r, m);
+    stagebreak();
     history_len = h + 1;
     ply += 1;
     side = THEM;
@@ -322,6 +332,7 @@ template <int US>
     piece_list[US][slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
     occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
+    stagebreak();
 
     // Key of the piece and the side (the move word's piece is the mover
     // but for a promotion, which puts its pawn right below); rights lost
@@ -329,6 +340,7 @@ template <int US>
     const size_t from_index = square_index[from], to_index = square_index[to];
     uint64_t k = hash_key ^ piecestepkey(US, piece, piece, from_index, to_index);
     updaterights(k, from_index, to_index);
+    stagebreak();
 
     // A pawn move restarts the fifty-move count and may leave an en
     // passant square; a piece move counts one more.
