@@ -4,6 +4,7 @@
 // stop every walk at the edge without a bounds test.
 #include "board/movegen.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 
@@ -26,8 +27,10 @@ constexpr int KING_ORDER_VALUE = 1500;
 // directions, the rook the last four, the queen all eight.
 
 // Writes one entry with its ordering score; returns the new list end.
-inline MoveEntry* add(MoveEntry* out, int from, int to, int flags, int piece, int score) {
-    out->move = make_move(from, to, flags, piece);
+// Squares are carried as full-width integers here: they index the board
+// without a sign extension at every look.
+inline MoveEntry* add(MoveEntry* out, ptrdiff_t from, ptrdiff_t to, int flags, int piece, int score) {
+    out->move = make_move((int)from, (int)to, flags, piece);
     out->score = score;
     return out + 1;
 }
@@ -39,8 +42,8 @@ inline int victimscore(int victim) { return piece_value[victim] + victim_bonus[v
 // q + cap1 then q + cap2, promotions when q is on the last rank but one.
 // With `all` clear only captures and queen promotions are generated.
 template <bool all>
-inline MoveEntry* genpawn(MoveEntry* out, int q, int code, int push, int cap1, int cap2, bool promoting, bool start,
-                          int them) {
+inline MoveEntry* genpawn(MoveEntry* out, ptrdiff_t q, int code, ptrdiff_t push, ptrdiff_t cap1, ptrdiff_t cap2,
+                          bool promoting, bool start, int them) {
     if (promoting) {
         if (board[q + push].piece == NO_PIECE) {
             out = add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, QUEEN, piece_value[QUEEN] - PAWN_ORDER_VALUE);
@@ -50,7 +53,7 @@ inline MoveEntry* genpawn(MoveEntry* out, int q, int code, int push, int cap1, i
                 out = add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, KNIGHT, piece_value[KNIGHT] - PAWN_ORDER_VALUE);
             }
         }
-        for (int t : {q + cap1, q + cap2}) {
+        for (ptrdiff_t t : {q + cap1, q + cap2}) {
             if (board[t].colour != them) continue;
             int v = victimscore(board[t].piece) - 2 * PAWN_ORDER_VALUE;
             const int flags = FLAG_PAWN | FLAG_PROMOTION | FLAG_CAPTURE;
@@ -79,10 +82,10 @@ inline MoveEntry* genpawn(MoveEntry* out, int q, int code, int push, int cap1, i
 
 // Knight or king on q: one step in each of the eight directions.
 template <bool all>
-inline MoveEntry* genleaper(MoveEntry* out, int q, const int* steps, int code, int quiet_flags, int own_value,
+inline MoveEntry* genleaper(MoveEntry* out, ptrdiff_t q, const int* steps, int code, int quiet_flags, int own_value,
                             int them) {
     for (int d = 0; d < 8; d++) {
-        int t = q + steps[d];
+        const ptrdiff_t t = q + steps[d];
         int c = board[t].colour;
         if (c == EMPTY_COLOUR) {
             if (all) out = add(out, q, t, quiet_flags, code, -1);
@@ -94,11 +97,11 @@ inline MoveEntry* genleaper(MoveEntry* out, int q, const int* steps, int code, i
 }
 
 // Bishop, rook or queen on q along directions first..last-1 of SLIDER_STEPS.
-inline MoveEntry* genslider(MoveEntry* out, int q, int code, int first, int last, int them) {
+inline MoveEntry* genslider(MoveEntry* out, ptrdiff_t q, int code, int first, int last, int them) {
     int own_value = piece_value[code];
     for (int d = first; d < last; d++) {
-        int step = SLIDER_STEPS.of[d];
-        int t = q + step;
+        const ptrdiff_t step = SLIDER_STEPS.of[d];
+        ptrdiff_t t = q + step;
         while (board[t].colour == EMPTY_COLOUR) {
             out = add(out, q, t, 0, code, -1);
             t += step;
