@@ -168,6 +168,38 @@ inline unsigned captureslots() {
     return slotsof((occupied_bb[side] & ~pawns) | (pawns & takers));
 }
 
+// The moves of side's piece on q, by its code.
+template <bool all>
+inline MoveEntry* genpiece(MoveEntry* out, int q, int them) {
+    switch (board[q].piece) {
+    case NO_PIECE: break;
+    case WHITE_PAWN:
+        out = genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
+                           rank_of(q) == 7, rank_of(q) == 2, them);
+        break;
+    case BLACK_PAWN:
+        out = genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
+                           rank_of(q) == 2, rank_of(q) == 7, them);
+        break;
+    case KNIGHT: out = genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
+    case BISHOP:
+        if (all) out = genslider(out, q, BISHOP, 0, 4, them);
+        else out = genslidercaptures(out, q, BISHOP, 0, 4, them);
+        break;
+    case ROOK:
+        if (all) out = genslider(out, q, ROOK, 4, 8, them);
+        else out = genslidercaptures(out, q, ROOK, 4, 8, them);
+        break;
+    case QUEEN:
+        if (all) out = genslider(out, q, QUEEN, 0, 8, them);
+        else out = genslidercaptures(out, q, QUEEN, 0, 8, them);
+        break;
+    case KING: out = genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
+    default: reportfault("Bad piece name.\n"); break;
+    }
+    return out;
+}
+
 // The list of side at the current ply: every pseudo-legal move (`all`) or
 // only the captures, queen promotions and en passant captures.
 template <bool all>
@@ -181,40 +213,17 @@ void generate() {
     const int them = xside;
     const PieceSlot* list = piece_list[side];
 
-    // The pieces in slot order (king first).  For captures only the
-    // pawns that have something to take or stand on the last rank but one
-    // are visited; the square sets are those of the pieces present.
-    unsigned slots = 0xFFFF;
-    if (!all) slots = captureslots();
-    for (; slots; slots &= slots - 1) {
-        const int i = __builtin_ctz(slots);
-        if (!list[i].present) continue;
-        int q = list[i].square;
-        switch (board[q].piece) {
-        case NO_PIECE: break;
-        case WHITE_PAWN:
-            out = genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
-                               rank_of(q) == 7, rank_of(q) == 2, them);
-            break;
-        case BLACK_PAWN:
-            out = genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
-                               rank_of(q) == 2, rank_of(q) == 7, them);
-            break;
-        case KNIGHT: out = genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
-        case BISHOP:
-            if (all) out = genslider(out, q, BISHOP, 0, 4, them);
-            else out = genslidercaptures(out, q, BISHOP, 0, 4, them);
-            break;
-        case ROOK:
-            if (all) out = genslider(out, q, ROOK, 4, 8, them);
-            else out = genslidercaptures(out, q, ROOK, 4, 8, them);
-            break;
-        case QUEEN:
-            if (all) out = genslider(out, q, QUEEN, 0, 8, them);
-            else out = genslidercaptures(out, q, QUEEN, 0, 8, them);
-            break;
-        case KING: out = genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
-        default: reportfault("Bad piece name.\n"); break;
+    // The pieces in slot order (king first): every present slot in turn
+    // for all moves; for captures only the pieces and the pawns that have
+    // something to take or stand on the last rank but one (the square sets
+    // are those of the pieces present).
+    if (all) {
+        for (int i = 0; i < 16; i++)
+            if (list[i].present) out = genpiece<all>(out, list[i].square, them);
+    } else {
+        for (unsigned slots = captureslots(); slots; slots &= slots - 1) {
+            const int i = __builtin_ctz(slots);
+            if (list[i].present) out = genpiece<all>(out, list[i].square, them);
         }
     }
 
