@@ -168,6 +168,9 @@ inline unsigned captureslots() {
     return slotsof((occupied_bb[side] & ~pawns) | (pawns & takers));
 }
 
+// The rows of the ranks a pawn promotes or double-pushes from.
+constexpr int ROW_OF_RANK_2 = row_of(make_square(0, 2)), ROW_OF_RANK_7 = row_of(make_square(0, 7));
+
 // The moves of side's piece on q, by its code.
 template <bool all>
 inline MoveEntry* genpiece(MoveEntry* out, int q, int them) {
@@ -175,11 +178,11 @@ inline MoveEntry* genpiece(MoveEntry* out, int q, int them) {
     case NO_PIECE: break;
     case WHITE_PAWN:
         out = genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
-                           rank_of(q) == 7, rank_of(q) == 2, them);
+                           row_of(q) == ROW_OF_RANK_7, row_of(q) == ROW_OF_RANK_2, them);
         break;
     case BLACK_PAWN:
         out = genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
-                           rank_of(q) == 2, rank_of(q) == 7, them);
+                           row_of(q) == ROW_OF_RANK_2, row_of(q) == ROW_OF_RANK_7, them);
         break;
     case KNIGHT: out = genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
     case BISHOP:
