@@ -28,17 +28,28 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Counts every move made at every level below the current position.
+// Counts every move made at every level below the current position.  The
+// last ply has a loop of its own: there every move made is a leaf, and is
+// taken back at once.
 uint64_t made = 0;
 uint64_t perft(int depth) {
     genmoves();
     checkcondition();
     uint64_t leaves = 0;
-    const int first = move_end[ply - 1], last = move_end[ply];
-    for (int i = first; i < last; i++) {
-        if (!makemove(move_stack[i].move)) continue;
+    const MoveEntry* const end = &move_stack[move_end[ply]];
+    if (depth == 1) {
+        for (const MoveEntry* e = &move_stack[move_end[ply - 1]]; e != end; e++) {
+            if (!makemove(e->move)) continue;
+            leaves++;
+            unmakemove();
+        }
+        made += leaves;
+        return leaves;
+    }
+    for (const MoveEntry* e = &move_stack[move_end[ply - 1]]; e != end; e++) {
+        if (!makemove(e->move)) continue;
         made++;
-        leaves += depth == 1 ? 1 : perft(depth - 1);
+        leaves += perft(depth - 1);
         unmakemove();
     }
     return leaves;

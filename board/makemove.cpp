@@ -10,6 +10,7 @@
 // is a fixed address.
 #include "board/makemove.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,12 @@ inline void setcell(size_t s, unsigned piece, unsigned slot, unsigned colour) {
     board[s].colour = (int8_t)colour;
 }
 
+// A fence for the compiler alone (it emits no instruction) between the
+// stages of the quiet path: without it the optimiser loads most of what
+// the move touches up front, needs more registers than there are, and
+// saves and spills them on every move.
+inline void stagebreak() { std::atomic_signal_fence(std::memory_order_seq_cst); }
+
 // Moves the piece of cell `from` to the empty cell `to` (board and list only).
 inline void shiftpiece(int c, int from, int to) {
     board[to] = board[from];
@@ -44,34 +51,25 @@ inline void shiftpiece(int c, int from, int to) {
     board[from] = EMPTY_CELL;
 }
 
-// The first part of the undo record, written before the board changes:
-// the key, castled and the mover's occupancy.
-template <int US>
-inline void openrecord(UndoRecord& r) {
+// The undo record's fields that every move may change, written before the
+// key, counters, rights and pawns change: the move and those.
+inline void openrecord(UndoRecord& r, Move m) {
     r.key = hash_key;
-    r.castled = castled;
-    r.occupied[US] = occupied_bb[US];
-}
-
-// The rest of the undo record, written before the counters, rights, sums
-// and pawns change: the move, the mover, and the fields every move may
-// change.
-inline void closerecord(UndoRecord& r, Move m, unsigned moving) {
     r.move = m;
-    r.moving_piece = (int8_t)moving;
     r.castle_rights = castle_rights;
     r.ep_square = ep_square;
     r.fifty = fifty_count;
-    std::memcpy(r.material, material, sizeof r.material);
     std::memcpy(r.pawns, pawn_bb, sizeof r.pawns);
 }
 
 // The castling rights a move from position fi to ti keeps, with their key
 // change folded into `key` (rights and key change only when a right goes).
+// Most moves touch neither a king's nor a rook's home square: one test of
+// the two squares' masks, without the rights, passes them.
 inline void updaterights(uint64_t& key, size_t fi, size_t ti) {
-    const unsigned rights = castle_rights;
-    if (!rights) return;
-    const unsigned kept = rightskept(rights, fi, ti);
+    const unsigned touched = castle_mask[fi] & castle_mask[ti];
+    if (touched == CASTLE_ALL) return;
+    const unsigned rights = castle_rights, kept = rights & touched;
     if (kept != rights) {
         key ^= rightskey(rights, kept);
         castle_rights = (uint8_t)kept;
@@ -89,15 +87,16 @@ inline void verify(const char* where) {
 #endif
 
 // Second half of the general path, once the move stands on the board (the
-// record already holds the key, castled and the occupancy): completes the
-// undo record and brings rights, counters, pawns, sums and key up to date.
+// record already holds the captured piece): completes the undo record and
+// brings rights, counters, pawns, sums and key up to date.
 template <int US>
 inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
     const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
     constexpr size_t us = US, them = US ^ 1;
 
-    closerecord(r, m, moving);
+    openrecord(r, m);
+    std::memcpy(r.material, material, sizeof r.material);
     const unsigned old_ep = ep_square;
     const size_t from_index = square_index[from], to_index = square_index[to];
     uint64_t key = hash_key;
@@ -155,11 +154,11 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     setcell(from, moving, slot, (unsigned)us);
     piece_list[us][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
-    occupied_bb[us] = r.occupied[us];
+    occupied_bb[us] ^= square_bit[from] ^ square_bit[to];
     if (flags & FLAG_CAPTURE) {
         setcell(cap, (unsigned)r.captured_piece, (unsigned)r.captured_index, (unsigned)them);
         piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
-        occupied_bb[them] = r.occupied[them];
+        occupied_bb[them] ^= square_bit[cap];
     }
 }
 
@@ -191,13 +190,14 @@ template <int US>
     if (attacked(c->safe[0], them) || attacked(c->safe[1], them)) return 0;
 
     UndoRecord& r = undo_stack[history_len];
-    if (us == WHITE) openrecord<WHITE>(r);
-    else openrecord<BLACK>(r);
+    const Bitboard own = occupied_bb[us];
+    r.castled = castled;
     castled |= c->right;
 
+    // The rook's key change joins the key once finishmove has saved it.
     const BoardCell rook = board[rook_from];
-    hash_key ^= zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
-                zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
+    const uint64_t rook_key = zobrist_piece[rook.colour][rook.piece][square_index[rook_from]] ^
+                              zobrist_piece[rook.colour][rook.piece][square_index[rook_to]];
     shiftpiece(us, rook_from, rook_to);
     occupied_bb[us] ^= square_bit[rook_from] | square_bit[rook_to];
 
@@ -212,13 +212,13 @@ template <int US>
         shiftpiece(us, to, from);
         board[from].piece = (int8_t)moving;
         shiftpiece(us, rook_to, rook_from);
-        occupied_bb[us] = r.occupied[us];
-        hash_key = r.key;
+        occupied_bb[us] = own;
         castled = r.castled;
         return 0;
     }
     if (us == WHITE) finishmove<WHITE>(r, m, (unsigned)moving, (size_t)to);
     else finishmove<BLACK>(r, m, (unsigned)moving, (size_t)to);
+    hash_key ^= rook_key;
     return 1;
 }
 
@@ -230,10 +230,8 @@ template <int US>
     const unsigned flags = (m >> 16) & 0xFF;
     if (flags & FLAG_CASTLING) return makecastling(m);
 
-    // Start the undo record.
     constexpr size_t us = US, them = US ^ 1;
     UndoRecord& r = undo_stack[history_len];
-    openrecord<US>(r);
 
     const unsigned moving = (unsigned)board[from].piece;
     const unsigned slot = board[from].slot;
@@ -245,8 +243,6 @@ template <int US>
         const unsigned victim_slot = board[cap].slot;
         r.captured_piece = board[cap].piece;
         r.captured_index = (int8_t)victim_slot;
-        r.captured_colour = (int8_t)them;
-        r.occupied[them] = occupied_bb[them];
         piece_list[them][victim_slot].present = 0;
         board[cap] = EMPTY_CELL;
         occupied_bb[them] ^= square_bit[cap];
@@ -268,12 +264,14 @@ template <int US>
 }
 
 // The rest of unmakemove for promotions, captures and castling: counts,
-// the mover, the captured piece and the rook.
+// material, the mover, the captured piece and the rook.
 [[gnu::noinline]] void unmakespecial(const UndoRecord& r, size_t us, unsigned slot) {
     const Move m = r.move;
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF, them = us ^ 1;
     const unsigned flags = (m >> 16) & 0xFF;
-    const unsigned moving = (unsigned)r.moving_piece;
+    // The mover is the piece on `to`, or the pawn that promoted there.
+    const unsigned moving =
+        (flags & FLAG_PROMOTION) ? (us == WHITE ? WHITE_PAWN : BLACK_PAWN) : (unsigned)board[to].piece;
     if (flags & FLAG_PROMOTION) {
         piece_count[us][moving] += 1;
         piece_count[us][board[to].piece] -= 1;
@@ -288,12 +286,18 @@ template <int US>
         setcell(cap, victim, victim_slot, (unsigned)them);
         piece_list[them][victim_slot] = PieceSlot{(uint8_t)cap, 1};
         piece_count[them][victim] += 1;
-        occupied_bb[them] = r.occupied[them];
+        occupied_bb[them] ^= square_bit[cap];
     }
+    if (flags & (FLAG_CAPTURE | FLAG_PROMOTION)) std::memcpy(material, r.material, sizeof material);
 
     if (flags & FLAG_CASTLING) {
-        if (const CastlingFacts* c = castlingto((int)to)) shiftpiece((int)us, c->rook_to, c->rook_from);
-        else reportfault("Bad castle request.\n");
+        castled = r.castled;
+        if (const CastlingFacts* c = castlingto((int)to)) {
+            shiftpiece((int)us, c->rook_to, c->rook_from);
+            occupied_bb[us] ^= square_bit[c->rook_to] ^ square_bit[c->rook_from];
+        } else {
+            reportfault("Bad castle request.\n");
+        }
     }
 #ifdef TARVO_CHECKS
     verify("unmakemove");
@@ -301,69 +305,82 @@ template <int US>
 }
 
 // The quiet move of a pawn, knight, bishop, rook or queen by colour US,
-// with no check or pin on record: no legality test, nothing captured.
+// with no check or pin on record: no legality test, nothing captured.  It
+// goes in stages (record and counters, cells, key and rights, pawns and en
+// passant), each with a few registers of its own.
 template <int US>
 [[gnu::noinline]] int makequiet(Move m) {
     constexpr int THEM = US ^ 1;
     const size_t from = m & 0xFF, to = (m >> 8) & 0xFF;
-    const unsigned flags = (m >> 16) & 0xFF;
+    const unsigned flags = (m >> 16) & 0xFF, piece = m >> 24;
 
-    // The undo record.
-    UndoRecord& r = undo_stack[history_len];
-    const BoardCell cell = board[from];
-    const unsigned moving = (unsigned)cell.piece, piece = m >> 24;
-    const unsigned old_ep = ep_square;
-    const int fifty = fifty_count;
-    openrecord<US>(r);
-    closerecord(r, m, moving);
+    // The undo record, then the counters of the ply and the side.
+    const int h = history_len;
+    UndoRecord& r = undo_stack[h];
+    openrecord(r, m);
+    stagebreak();
+    history_len = h + 1;
+    ply += 1;
+    side = THEM;
+    xside = US;
 
-    // The piece moves (a promotion puts the new piece on `to`).
-    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
-    setcell(to, piece, cell.slot, (unsigned)US);
-    piece_list[US][cell.slot].square = (uint8_t)to;
+    // The piece moves with its code and slot (a promotion changes the code
+    // below).
+    const unsigned slot = board[from].slot;
+    std::memcpy(&board[to], &board[from], 2);
+    board[to].colour = US;
+    piece_list[US][slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
+    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
+    stagebreak();
 
-    // Key of the piece and the side; rights lost by leaving a rook square.
+    // Key of the piece and the side (the move word's piece is the mover
+    // but for a promotion, which puts its pawn right below); rights lost
+    // by leaving a rook square.
     const size_t from_index = square_index[from], to_index = square_index[to];
-    uint64_t k = hash_key ^ piecestepkey(US, moving, piece, from_index, to_index);
+    uint64_t k = hash_key ^ piecestepkey(US, piece, piece, from_index, to_index);
     updaterights(k, from_index, to_index);
+    stagebreak();
 
     // A pawn move restarts the fifty-move count and may leave an en
     // passant square; a piece move counts one more.
-    unsigned new_ep = 0;
+    const unsigned old_ep = ep_square;
     if (flags & FLAG_PAWN) {
         fifty_count = 0;
-        Bitboard pawns = pawn_bb[US] ^ square_bit[from];
-        new_ep = epafter(US, flags, to);
+        const unsigned new_ep = epafter(US, flags, to);
+        if (old_ep != new_ep) {
+            k ^= epkey(old_ep, new_ep);
+            ep_square = (uint8_t)new_ep;
+        }
         if (flags & FLAG_PROMOTION) {
+            constexpr unsigned moving = US == WHITE ? WHITE_PAWN : BLACK_PAWN;
+            k ^= zobrist_piece[US][piece][from_index] ^ zobrist_piece[US][moving][from_index];
+            board[to].piece = (int8_t)piece;
+            std::memcpy(r.material, material, sizeof r.material);
             material[US] += piece_value[piece] - piece_value[moving];
             piece_count[US][moving] -= 1;
             piece_count[US][piece] += 1;
+            pawn_bb[US] ^= square_bit[from];
         } else {
-            pawns |= square_bit[to];
+            pawn_bb[US] ^= square_bit[from] ^ square_bit[to];
         }
-        pawn_bb[US] = pawns;
     } else {
-        fifty_count = fifty + 1;
+        fifty_count += 1;
+        if (old_ep) {
+            k ^= epkey(old_ep, 0);
+            ep_square = 0;
+        }
     }
-    if (old_ep != new_ep) {
-        k ^= epkey(old_ep, new_ep);
-        ep_square = (uint8_t)new_ep;
-    }
-
     hash_key = k;
-    ply += 1;
-    history_len += 1;
-    side = THEM;
-    xside = US;
 #ifdef TARVO_CHECKS
     verify("makemove");
 #endif
     return 1;
 }
 
-// unmakemove for a move of colour US: everything comes back from the
-// record; promotions, captures and castling finish in unmakespecial.
+// unmakemove for a move of colour US: the key, counters, rights and pawns
+// come back from the record, the mover's cells and occupancy from the move
+// word; promotions, captures and castling finish in unmakespecial.
 template <int US>
 [[gnu::noinline]] void unmakeby(const UndoRecord& r, int h) {
     const Move m = r.move;
@@ -375,20 +392,20 @@ template <int US>
     side = US;
     xside = US ^ 1;
     hash_key = r.key;
-    castled = r.castled;
     castle_rights = r.castle_rights;
     ep_square = r.ep_square;
     fifty_count = r.fifty;
-    std::memcpy(material, r.material, sizeof material);
     std::memcpy(pawn_bb, r.pawns, sizeof pawn_bb);
-    occupied_bb[US] = r.occupied[US];
+    occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
 
     const unsigned slot = board[to].slot;
     if (flags & (FLAG_PROMOTION | FLAG_CAPTURE | FLAG_CASTLING)) {
         unmakespecial(r, US, slot);
         return;
     }
-    setcell(from, (unsigned)r.moving_piece, slot, (unsigned)US);
+    // The mover's code and slot go back along.
+    std::memcpy(&board[from], &board[to], 2);
+    board[from].colour = US;
     piece_list[US][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
 #ifdef TARVO_CHECKS
@@ -403,16 +420,14 @@ template <int US>
 // records of this ply ask for it, and for king moves and en passant - a move
 // that leaves the own king attacked.
 int makemove(Move m) {
-    const size_t to = (m >> 8) & 0xFF;
-    const unsigned flags = (m >> 16) & 0xFF;
-
     // A king is never captured.
-    if (board[to].piece == KING) return 0;
+    if (board[(m >> 8) & 0xFF].piece == KING) return 0;
 
     // Everything but a quiet move of a pawn, knight, bishop, rook or queen
     // without a check or pin on record takes the general path (a check on
     // record always counts in check_or_pin_count as well).
-    if ((flags & (FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING)) || check_or_pin_count[ply])
+    constexpr Move GENERAL_FLAGS = Move(FLAG_CAPTURE | FLAG_CASTLING | FLAG_KING) << MOVE_FLAGS_SHIFT;
+    if ((m & GENERAL_FLAGS) || check_or_pin_count[ply])
         return side == WHITE ? makegeneral<WHITE>(m) : makegeneral<BLACK>(m);
     return side == WHITE ? makequiet<WHITE>(m) : makequiet<BLACK>(m);
 }

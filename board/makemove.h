@@ -8,20 +8,22 @@
 #include "board/zobrist.h"
 #include "position/position.h"
 
-struct UndoRecord {
+// What makemove saves to take a move back.  Every move saves the key, the
+// pawns, the rights, the en passant square and the fifty-move count; the
+// material only a capture or promotion, castled only a castling.  The
+// occupancies and the cells come back from the move word itself.  One
+// record a cache line, found by a shift.
+struct alignas(64) UndoRecord {
     uint64_t key;
-    Bitboard occupied[2];
     Bitboard pawns[2];
     Move move;
-    int8_t moving_piece;
     uint8_t captured_square;
     int8_t captured_piece;
     int8_t captured_index;
-    int8_t captured_colour;
-    uint8_t castle_rights;
-    uint8_t castled;
-    uint8_t ep_square;
     int fifty;
+    uint8_t castle_rights;
+    uint8_t ep_square;
+    uint8_t castled;
     int material[2];
 };
 

@@ -4,6 +4,7 @@
 // stop every walk at the edge without a bounds test.
 #include "board/movegen.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 
@@ -25,11 +26,13 @@ constexpr int KING_ORDER_VALUE = 1500;
 // SLIDER_STEPS, PAWN_CAPTURE_STEPS); the bishop walks the first four slider
 // directions, the rook the last four, the queen all eight.
 
-// Writes one entry with its ordering score and advances the list end.
-inline void add(MoveEntry*& out, int from, int to, int flags, int piece, int score) {
-    out->move = make_move(from, to, flags, piece);
+// Writes one entry with its ordering score; returns the new list end.
+// Squares are carried as full-width integers here: they index the board
+// without a sign extension at every look.
+inline MoveEntry* add(MoveEntry* out, ptrdiff_t from, ptrdiff_t to, int flags, int piece, int score) {
+    out->move = make_move((int)from, (int)to, flags, piece);
     out->score = score;
-    ++out;
+    return out + 1;
 }
 
 // Victim part of a capture's score.
@@ -39,71 +42,77 @@ inline int victimscore(int victim) { return piece_value[victim] + victim_bonus[v
 // q + cap1 then q + cap2, promotions when q is on the last rank but one.
 // With `all` clear only captures and queen promotions are generated.
 template <bool all>
-inline void genpawn(MoveEntry*& out, int q, int code, int push, int cap1, int cap2, bool promoting, bool start,
-                    int them) {
+inline MoveEntry* genpawn(MoveEntry* out, ptrdiff_t q, int code, ptrdiff_t push, ptrdiff_t cap1, ptrdiff_t cap2,
+                          bool promoting, bool start, int them) {
     if (promoting) {
         if (board[q + push].piece == NO_PIECE) {
-            add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, QUEEN, piece_value[QUEEN] - PAWN_ORDER_VALUE);
+            out = add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, QUEEN, piece_value[QUEEN] - PAWN_ORDER_VALUE);
             if (all) {
-                add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, ROOK, piece_value[ROOK] - PAWN_ORDER_VALUE);
-                add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, BISHOP, piece_value[BISHOP] - PAWN_ORDER_VALUE);
-                add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, KNIGHT, piece_value[KNIGHT] - PAWN_ORDER_VALUE);
+                out = add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, ROOK, piece_value[ROOK] - PAWN_ORDER_VALUE);
+                out = add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, BISHOP, piece_value[BISHOP] - PAWN_ORDER_VALUE);
+                out = add(out, q, q + push, FLAG_PAWN | FLAG_PROMOTION, KNIGHT, piece_value[KNIGHT] - PAWN_ORDER_VALUE);
             }
         }
-        for (int t : {q + cap1, q + cap2}) {
+        for (ptrdiff_t t : {q + cap1, q + cap2}) {
             if (board[t].colour != them) continue;
             int v = victimscore(board[t].piece) - 2 * PAWN_ORDER_VALUE;
             const int flags = FLAG_PAWN | FLAG_PROMOTION | FLAG_CAPTURE;
-            add(out, q, t, flags, QUEEN, piece_value[QUEEN] + v);
+            out = add(out, q, t, flags, QUEEN, piece_value[QUEEN] + v);
             if (all) {
-                add(out, q, t, flags, ROOK, piece_value[ROOK] + v);
-                add(out, q, t, flags, BISHOP, piece_value[BISHOP] + v);
-                add(out, q, t, flags, KNIGHT, piece_value[KNIGHT] + v);
+                out = add(out, q, t, flags, ROOK, piece_value[ROOK] + v);
+                out = add(out, q, t, flags, BISHOP, piece_value[BISHOP] + v);
+                out = add(out, q, t, flags, KNIGHT, piece_value[KNIGHT] + v);
             }
         }
-        return;
+        return out;
     }
     if (all && board[q + push].piece == NO_PIECE) {
-        add(out, q, q + push, FLAG_PAWN, code, -1);
+        out = add(out, q, q + push, FLAG_PAWN, code, -1);
         if (start && board[q + 2 * push].piece == NO_PIECE)
-            add(out, q, q + 2 * push, FLAG_PAWN | FLAG_DOUBLE, code, -1);
+            out = add(out, q, q + 2 * push, FLAG_PAWN | FLAG_DOUBLE, code, -1);
     }
     if (board[q + cap1].colour == them)
-        add(out, q, q + cap1, FLAG_PAWN | FLAG_CAPTURE, code, victimscore(board[q + cap1].piece) - PAWN_ORDER_VALUE);
+        out = add(out, q, q + cap1, FLAG_PAWN | FLAG_CAPTURE, code,
+                  victimscore(board[q + cap1].piece) - PAWN_ORDER_VALUE);
     if (board[q + cap2].colour == them)
-        add(out, q, q + cap2, FLAG_PAWN | FLAG_CAPTURE, code, victimscore(board[q + cap2].piece) - PAWN_ORDER_VALUE);
+        out = add(out, q, q + cap2, FLAG_PAWN | FLAG_CAPTURE, code,
+                  victimscore(board[q + cap2].piece) - PAWN_ORDER_VALUE);
+    return out;
 }
 
 // Knight or king on q: one step in each of the eight directions.
 template <bool all>
-inline void genleaper(MoveEntry*& out, int q, const int* steps, int code, int quiet_flags, int own_value, int them) {
+inline MoveEntry* genleaper(MoveEntry* out, ptrdiff_t q, const int* steps, int code, int quiet_flags, int own_value,
+                            int them) {
     for (int d = 0; d < 8; d++) {
-        int t = q + steps[d];
+        const ptrdiff_t t = q + steps[d];
         int c = board[t].colour;
         if (c == EMPTY_COLOUR) {
-            if (all) add(out, q, t, quiet_flags, code, -1);
+            if (all) out = add(out, q, t, quiet_flags, code, -1);
         } else if (c == them) {
-            add(out, q, t, quiet_flags | FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+            out = add(out, q, t, quiet_flags | FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
         }
     }
+    return out;
 }
 
 // Bishop, rook or queen on q along directions first..last-1 of SLIDER_STEPS.
-inline void genslider(MoveEntry*& out, int q, int code, int first, int last, int them) {
+inline MoveEntry* genslider(MoveEntry* out, ptrdiff_t q, int code, int first, int last, int them) {
     int own_value = piece_value[code];
     for (int d = first; d < last; d++) {
-        int step = SLIDER_STEPS.of[d];
-        int t = q + step;
+        const ptrdiff_t step = SLIDER_STEPS.of[d];
+        ptrdiff_t t = q + step;
         while (board[t].colour == EMPTY_COLOUR) {
-            add(out, q, t, 0, code, -1);
+            out = add(out, q, t, 0, code, -1);
             t += step;
         }
-        if (board[t].colour == them) add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+        if (board[t].colour == them) out = add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
     }
+    return out;
 }
 
 // Captures of a slider: directions without an enemy piece are skipped.
-inline void genslidercaptures(MoveEntry*& out, int q, int code, int first, int last, int them) {
+inline MoveEntry* genslidercaptures(MoveEntry* out, int q, int code, int first, int last, int them) {
     int own_value = piece_value[code];
     Bitboard enemies = occupied_bb[them];
     for (int d = first; d < last; d++) {
@@ -111,30 +120,32 @@ inline void genslidercaptures(MoveEntry*& out, int q, int code, int first, int l
         int step = SLIDER_STEPS.of[d];
         int t = q + step;
         while (board[t].colour == EMPTY_COLOUR) t += step;
-        if (board[t].colour == them) add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+        if (board[t].colour == them) out = add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
     }
+    return out;
 }
 
 // En passant captures onto ep_square by a pawn on the cell e + 17, then
 // e + 15 (White), or e - 15, then e - 17 (Black): the pawn that captures
 // towards the a-file first.
-inline void genenpassant(MoveEntry*& out) {
+inline MoveEntry* genenpassant(MoveEntry* out) {
     int e = ep_square;
-    if (!e) return;
+    if (!e) return out;
     const int flags = FLAG_PAWN | FLAG_CAPTURE | FLAG_EP;
     const int code = side == WHITE ? WHITE_PAWN : BLACK_PAWN;
     const int* steps = PAWN_CAPTURE_STEPS[side];
     for (int k : {1, 0})
-        if (board[e - steps[k]].piece == code) add(out, e - steps[k], e, flags, code, 1);
+        if (board[e - steps[k]].piece == code) out = add(out, e - steps[k], e, flags, code, 1);
+    return out;
 }
 
 // The castlings of colour US whose right is kept and whose squares between
 // king and rook are empty, king-side first.
 template <int US>
-inline void gencastling(MoveEntry*& out) {
+inline MoveEntry* gencastling(MoveEntry* out) {
     constexpr const CastlingFacts* facts = CASTLING[US];
     const unsigned rights = castle_rights;
-    if (!(rights & (facts[0].right | facts[1].right))) return;
+    if (!(rights & (facts[0].right | facts[1].right))) return out;
     const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
     for (int wing = 0; wing < 2; wing++) {
         if ((rights & facts[wing].right) && !(occ & facts[wing].empty)) {
@@ -143,6 +154,7 @@ inline void gencastling(MoveEntry*& out) {
             ++out;
         }
     }
+    return out;
 }
 
 // The slots of side worth visiting for captures: every piece but a pawn,
@@ -154,6 +166,41 @@ inline unsigned captureslots() {
     const Bitboard last_but_one = side == WHITE ? 0xFFull << 48 : 0xFFull << 8;
     const Bitboard takers = pawnattackswest(xside, enemies) | pawnattackseast(xside, enemies) | last_but_one;
     return slotsof((occupied_bb[side] & ~pawns) | (pawns & takers));
+}
+
+// The rows of the ranks a pawn promotes or double-pushes from.
+constexpr int ROW_OF_RANK_2 = row_of(make_square(0, 2)), ROW_OF_RANK_7 = row_of(make_square(0, 7));
+
+// The moves of side's piece on q, by its code.
+template <bool all>
+inline MoveEntry* genpiece(MoveEntry* out, int q, int them) {
+    switch (board[q].piece) {
+    case NO_PIECE: break;
+    case WHITE_PAWN:
+        out = genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
+                           row_of(q) == ROW_OF_RANK_7, row_of(q) == ROW_OF_RANK_2, them);
+        break;
+    case BLACK_PAWN:
+        out = genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
+                           row_of(q) == ROW_OF_RANK_2, row_of(q) == ROW_OF_RANK_7, them);
+        break;
+    case KNIGHT: out = genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
+    case BISHOP:
+        if (all) out = genslider(out, q, BISHOP, 0, 4, them);
+        else out = genslidercaptures(out, q, BISHOP, 0, 4, them);
+        break;
+    case ROOK:
+        if (all) out = genslider(out, q, ROOK, 4, 8, them);
+        else out = genslidercaptures(out, q, ROOK, 4, 8, them);
+        break;
+    case QUEEN:
+        if (all) out = genslider(out, q, QUEEN, 0, 8, them);
+        else out = genslidercaptures(out, q, QUEEN, 0, 8, them);
+        break;
+    case KING: out = genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
+    default: reportfault("Bad piece name.\n"); break;
+    }
+    return out;
 }
 
 // The list of side at the current ply: every pseudo-legal move (`all`) or
@@ -169,52 +216,29 @@ void generate() {
     const int them = xside;
     const PieceSlot* list = piece_list[side];
 
-    // The pieces in slot order (king first).  For captures only the
-    // pawns that have something to take or stand on the last rank but one
-    // are visited; the square sets are those of the pieces present.
-    unsigned slots = 0xFFFF;
-    if (!all) slots = captureslots();
-    for (; slots; slots &= slots - 1) {
-        const int i = __builtin_ctz(slots);
-        if (!list[i].present) continue;
-        int q = list[i].square;
-        switch (board[q].piece) {
-        case NO_PIECE: break;
-        case WHITE_PAWN:
-            genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
-                         rank_of(q) == 7, rank_of(q) == 2, them);
-            break;
-        case BLACK_PAWN:
-            genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
-                         rank_of(q) == 2, rank_of(q) == 7, them);
-            break;
-        case KNIGHT: genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
-        case BISHOP:
-            if (all) genslider(out, q, BISHOP, 0, 4, them);
-            else genslidercaptures(out, q, BISHOP, 0, 4, them);
-            break;
-        case ROOK:
-            if (all) genslider(out, q, ROOK, 4, 8, them);
-            else genslidercaptures(out, q, ROOK, 4, 8, them);
-            break;
-        case QUEEN:
-            if (all) genslider(out, q, QUEEN, 0, 8, them);
-            else genslidercaptures(out, q, QUEEN, 0, 8, them);
-            break;
-        case KING: genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
-        default: reportfault("Bad piece name.\n"); break;
+    // The pieces in slot order (king first): every present slot in turn
+    // for all moves; for captures only the pieces and the pawns that have
+    // something to take or stand on the last rank but one (the square sets
+    // are those of the pieces present).
+    if (all) {
+        for (int i = 0; i < 16; i++)
+            if (list[i].present) out = genpiece<all>(out, list[i].square, them);
+    } else {
+        for (unsigned slots = captureslots(); slots; slots &= slots - 1) {
+            const int i = __builtin_ctz(slots);
+            if (list[i].present) out = genpiece<all>(out, list[i].square, them);
         }
     }
 
     // Castling: only the rights and the empty squares are tested here,
     // makemove tests the attacks.
     if (all) {
-        if (side == WHITE) gencastling<WHITE>(out);
-        else gencastling<BLACK>(out);
+        if (side == WHITE) out = gencastling<WHITE>(out);
+        else out = gencastling<BLACK>(out);
     }
 
     // En passant last.
-    genenpassant(out);
+    out = genenpassant(out);
 
     move_end[ply] = int(out - move_stack);
 }
