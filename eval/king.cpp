@@ -58,6 +58,15 @@ constexpr auto shelter_table = [] {
     return t;
 }();
 
+// kingshelters sums three files' costs inside one byte each.
+constexpr bool sheltersfitbytes() {
+    for (const auto& row : WHITE_SHELTER)
+        for (int8_t v : row)
+            if (v < 0 || 3 * v > 127) return false;
+    return true;
+}
+static_assert(sheltersfitbytes());
+
 // King danger index -> penalty.
 const int danger_table[32] = {
     0,   1,   2,   4,   15,  30,  60,  70,  80,  90,  100, 125, 150, 175, 200, 225,
