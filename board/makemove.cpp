@@ -140,7 +140,8 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
     side = (int)them;
     xside = (int)us;
 #ifdef TARVO_CHECKS
-    verify("makemove");
+    // A castling's rook joins the key after this: its caller checks.
+    if (!(flags & FLAG_CASTLING)) verify("makemove");
 #endif
 }
 
@@ -219,6 +220,9 @@ template <int US>
     if (us == WHITE) finishmove<WHITE>(r, m, (unsigned)moving, (size_t)to);
     else finishmove<BLACK>(r, m, (unsigned)moving, (size_t)to);
     hash_key ^= rook_key;
+#ifdef TARVO_CHECKS
+    verify("makemove");
+#endif
     return 1;
 }
 
