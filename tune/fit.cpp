@@ -99,13 +99,14 @@ double fitk(const FeatureSet& f, const std::vector<double>& q, const std::vector
 }
 
 int localsearchpass(const FeatureSet& f, std::vector<double>* q, int* w, const uint8_t* frozen, int step, double k,
-                    const std::vector<uint8_t>& select, int threads, double* loss) {
+                    const std::vector<uint8_t>& select, int threads, double* loss, const int* lowest) {
     const int nw = TUNE_WEIGHT_COUNT;
     double best = lossof(f, *q, k, &select, 0, threads);
     int changed = 0;
     for (int j = 0; j < nw; j++) {
         if (frozen && frozen[j]) continue;
         for (int dir : {+1, -1}) {
+            if (lowest && w[j] + dir * step < lowest[j]) continue;
             const double l = trialloss(f, *q, k, &select, 0, j, double(dir * step), threads);
             if (l < best) {
                 best = l;

@@ -5,10 +5,14 @@
 //       in check, and no capture better than the static score.
 //   tarvo_tune tune [--options FILE] [--out FILE] [--curve FILE] [--workers N]
 //                   [--threads N] [--step N] [--passes N] [--freeze KEYS] [--only KEYS]
-//                   [--limit N] [--score-weight W] DATA...
-//       fits K, then the weights, and writes the tuned option file.
+//                   [--limit N] [--score-weight W] [--signed] DATA...
+//       fits K, then the weights, and writes the tuned option file.  Each
+//       weight is a penalty or a bonus by the sign its term gives it, so
+//       none is moved below 0 (a negative doubled-pawn penalty would be a
+//       bonus for doubled pawns) unless --signed is given.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +123,7 @@ int tunecommand(int argc, char** argv) {
     int workers = 5, threads = 5, step = 8, passes = 200;
     long limit = 0;
     double score_weight = 0;
+    bool keep_signs = true;
     std::vector<const char*> files;
     for (int i = 0; i < argc; i++) {
         const bool more = i + 1 < argc;
@@ -133,6 +138,7 @@ int tunecommand(int argc, char** argv) {
         else if (!strcmp(argv[i], "--only") && more) only = argv[++i];
         else if (!strcmp(argv[i], "--limit") && more) limit = atol(argv[++i]);
         else if (!strcmp(argv[i], "--score-weight") && more) score_weight = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--signed")) keep_signs = false;
         else files.push_back(argv[i]);
     }
     starttuner(options);
@@ -184,6 +190,9 @@ int tunecommand(int argc, char** argv) {
     for (int j = 0; j < TUNE_WEIGHT_COUNT; j++) w[size_t(j)] = *tune_weights[j].variable;
     std::vector<double> q;
     modelscores(f, w.data(), &q);
+    // The floor of each weight: 0, or its shipped value when that is below.
+    std::vector<int> lowest(w.size());
+    for (size_t j = 0; j < w.size(); j++) lowest[j] = std::min(0, w[j]);
 
     t0 = std::chrono::steady_clock::now();
     const double k = fitk(f, q, &select, threads);
@@ -199,7 +208,8 @@ int tunecommand(int argc, char** argv) {
 
     for (int pass = 1; pass <= passes && step >= 1; pass++) {
         t0 = std::chrono::steady_clock::now();
-        const int changed = localsearchpass(f, &q, w.data(), frozen, step, k, select, threads, &train);
+        const int changed = localsearchpass(f, &q, w.data(), frozen, step, k, select, threads, &train,
+                                            keep_signs ? lowest.data() : nullptr);
         valid = lossof(f, q, k, &select, 1, threads);
         train_curve.push_back(train);
         valid_curve.push_back(valid);
@@ -234,6 +244,6 @@ int main(int argc, char** argv) {
             "usage: tarvo_tune filter [--options FILE] [DATA...]\n"
             "       tarvo_tune tune [--options FILE] [--out FILE] [--curve FILE] [--workers N] [--threads N]\n"
             "                       [--step N] [--passes N] [--freeze KEY,...] [--only KEY,...] [--limit N]\n"
-            "                       [--score-weight W] DATA...\n");
+            "                       [--score-weight W] [--signed] DATA...\n");
     return 2;
 }

@@ -82,8 +82,9 @@ double fitk(const FeatureSet& f, const std::vector<double>& q, const std::vector
 // One pass of Texel's local search: each free weight is moved by +step,
 // else by -step, and kept when the training loss falls.  Updates w and q,
 // returns the number of weights changed and sets *loss to the new loss.
+// With `lowest`, no weight is moved below its entry there.
 int localsearchpass(const FeatureSet& f, std::vector<double>* q, int* w, const uint8_t* frozen, int step, double k,
-                    const std::vector<uint8_t>& select, int threads, double* loss);
+                    const std::vector<uint8_t>& select, int threads, double* loss, const int* lowest = nullptr);
 
 // ---- Output ----
 // The option file `text` with the values of the tunable keys of its

@@ -202,6 +202,38 @@ TEST_F(Tuner, LocalSearchPassLowersTheLoss) {
     EXPECT_NEAR(lossof(f, fresh, k, &select, 0, 2), after, 1e-12);
 }
 
+// With a floor, a pass never moves a weight below it, even where the
+// loss would fall: weights at 0 whose fit goes negative stay at 0.
+TEST_F(Tuner, LocalSearchPassKeepsWeightsAboveTheirFloor) {
+    std::vector<Sample> samples = fixturesamples();
+    FeatureSet f;
+    extractfeatures(samples, 2, 0, 1, &f);
+    std::vector<uint8_t> select(size_t(f.n), 0);
+    std::vector<int> free_w(size_t(TUNE_WEIGHT_COUNT), 0), held_w = free_w;
+    free_w[size_t(tuneweightindex("pawn"))] = held_w[size_t(tuneweightindex("pawn"))] = 100;
+    std::vector<double> qf, qh;
+    modelscores(f, free_w.data(), &qf);
+    modelscores(f, held_w.data(), &qh);
+    const double k = fitk(f, qf, &select, 2);
+    uint8_t frozen[64] = {};
+    frozen[tuneweightindex("pawn")] = 1;
+    const std::vector<int> floor(size_t(TUNE_WEIGHT_COUNT), 0);
+    double loss;
+    int went_negative = 0;
+    for (int pass = 0; pass < 3; pass++) {
+        localsearchpass(f, &qf, free_w.data(), frozen, 8, k, select, 2, &loss);
+        localsearchpass(f, &qh, held_w.data(), frozen, 8, k, select, 2, &loss, floor.data());
+    }
+    for (int j = 0; j < TUNE_WEIGHT_COUNT; j++) {
+        EXPECT_GE(held_w[size_t(j)], 0) << tune_weights[j].name;
+        went_negative += free_w[size_t(j)] < 0;
+    }
+    EXPECT_GT(went_negative, 0) << "the fixture should pull some weight below 0 without the floor";
+    std::vector<double> fresh;
+    modelscores(f, held_w.data(), &fresh);
+    EXPECT_EQ(fresh, qh);
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
