@@ -297,7 +297,7 @@ class TarvoMatches(unittest.TestCase):
         with open(os.path.join(ROOT, "option.ini")) as f:
             text = f.read()
         with open(self.ini, "w") as f:
-            f.write(text.replace("\nqueen=975", "\nqueen=250"))
+            f.write(re.sub(r"\nqueen=\d+", "\nqueen=250", text))
 
     def tearDown(self):
         self.dir.cleanup()

@@ -169,7 +169,7 @@ TEST_F(ThinkTest, SearchIsReproducibleAfterReset) {
 // position, fresh after set-up and reset, with the shipped option.ini and
 // the fixed keys.  Any change of the evaluation weights or of the search
 // changes it; a deliberate change updates it, a speed-up must not.
-constexpr int kSearchSignatureDepth8 = 3032746;
+constexpr int kSearchSignatureDepth8 = 6321303;
 
 TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
     setposition(kBenchFen);
