@@ -113,7 +113,7 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         pawn_bb[us] = pawns;
     }
 
-    // The captured piece leaves key, sums and counts.
+    // The captured piece leaves key, sums, counts and sets.
     if (flags & FLAG_CAPTURE) {
         const unsigned victim = (unsigned)r.captured_piece;
         r.captured_square = (uint8_t)cap;
@@ -121,7 +121,12 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         material[them] -= piece_value[victim];
         piece_count[them][victim] -= 1;
         pawn_bb[them] &= ~square_bit[cap];
+        piece_bb[them][victim] ^= square_bit[cap];
     }
+    // The mover leaves its code's set on `from`; it (or the promoted piece)
+    // joins that of its code on `to`.
+    piece_bb[us][moving] ^= square_bit[from];
+    piece_bb[us][piece] ^= square_bit[to];
 
     // Only a promotion changes the mover's material and counts.
     if (flags & FLAG_PROMOTION) {
@@ -220,6 +225,7 @@ template <int US>
     if (us == WHITE) finishmove<WHITE>(r, m, (unsigned)moving, (size_t)to);
     else finishmove<BLACK>(r, m, (unsigned)moving, (size_t)to);
     hash_key ^= rook_key;
+    piece_bb[us][ROOK] ^= square_bit[rook_from] | square_bit[rook_to];
 #ifdef TARVO_CHECKS
     verify("makemove");
 #endif
@@ -280,6 +286,8 @@ template <int US>
         piece_count[us][moving] += 1;
         piece_count[us][board[to].piece] -= 1;
     }
+    piece_bb[us][board[to].piece] ^= square_bit[to];
+    piece_bb[us][moving] ^= square_bit[from];
     setcell(from, moving, slot, (unsigned)us);
     piece_list[us][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
@@ -291,6 +299,7 @@ template <int US>
         piece_list[them][victim_slot] = PieceSlot{(uint8_t)cap, 1};
         piece_count[them][victim] += 1;
         occupied_bb[them] ^= square_bit[cap];
+        piece_bb[them][victim] ^= square_bit[cap];
     }
     if (flags & (FLAG_CAPTURE | FLAG_PROMOTION)) std::memcpy(material, r.material, sizeof material);
 
@@ -299,6 +308,7 @@ template <int US>
         if (const CastlingFacts* c = castlingto((int)to)) {
             shiftpiece((int)us, c->rook_to, c->rook_from);
             occupied_bb[us] ^= square_bit[c->rook_to] ^ square_bit[c->rook_from];
+            piece_bb[us][ROOK] ^= square_bit[c->rook_to] ^ square_bit[c->rook_from];
         } else {
             reportfault("Bad castle request.\n");
         }
@@ -336,6 +346,7 @@ template <int US>
     piece_list[US][slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
     occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
+    piece_bb[US][piece] ^= square_bit[from] ^ square_bit[to];
     stagebreak();
 
     // Key of the piece and the side (the move word's piece is the mover
@@ -365,6 +376,9 @@ template <int US>
             piece_count[US][moving] -= 1;
             piece_count[US][piece] += 1;
             pawn_bb[US] ^= square_bit[from];
+            // The promoted piece took the pawn's `from` in its set above.
+            piece_bb[US][piece] ^= square_bit[from];
+            piece_bb[US][moving] ^= square_bit[from];
         } else {
             pawn_bb[US] ^= square_bit[from] ^ square_bit[to];
         }
@@ -408,6 +422,7 @@ template <int US>
         return;
     }
     // The mover's code and slot go back along.
+    piece_bb[US][board[to].piece] ^= square_bit[from] ^ square_bit[to];
     std::memcpy(&board[from], &board[to], 2);
     board[from].colour = US;
     piece_list[US][slot].square = (uint8_t)from;
