@@ -113,7 +113,7 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         pawn_bb[us] = pawns;
     }
 
-    // The captured piece leaves key, sums, counts and sets.
+    // The captured piece leaves key, sums and counts.
     if (flags & FLAG_CAPTURE) {
         const unsigned victim = (unsigned)r.captured_piece;
         r.captured_square = (uint8_t)cap;
@@ -121,7 +121,6 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         material[them] -= piece_value[victim];
         piece_count[them][victim] -= 1;
         pawn_bb[them] &= ~square_bit[cap];
-        piece_bb[them][victim] ^= square_bit[cap];
     }
     // The mover leaves its code's set on `from`; it (or the promoted piece)
     // joins that of its code on `to`.
@@ -165,6 +164,7 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         setcell(cap, (unsigned)r.captured_piece, (unsigned)r.captured_index, (unsigned)them);
         piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
         occupied_bb[them] ^= square_bit[cap];
+        piece_bb[them][r.captured_piece] ^= square_bit[cap];
     }
 }
 
@@ -251,11 +251,13 @@ template <int US>
     if (flags & FLAG_CAPTURE) {
         if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
         const unsigned victim_slot = board[cap].slot;
-        r.captured_piece = board[cap].piece;
+        const int victim = board[cap].piece;
+        r.captured_piece = (int8_t)victim;
         r.captured_index = (int8_t)victim_slot;
         piece_list[them][victim_slot].present = 0;
         board[cap] = EMPTY_CELL;
         occupied_bb[them] ^= square_bit[cap];
+        piece_bb[them][victim] ^= square_bit[cap];
     }
 
     // Move the piece (a promotion puts the new piece on `to`).

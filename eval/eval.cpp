@@ -222,9 +222,9 @@ void markcolour(int colour) {
     Bitboard att[16];
     for (int i = 0; i < 16; i++) {
         const PieceSlot slot = piece_list[colour][i];
-        att[i] = slot.present ? pieceattacks(colour, slot.square, 63 - square_index[slot.square],
-                                             board[slot.square].piece, occ)
-                              : 0;
+        att[i] = slot.present
+                     ? pieceattacks(colour, slot.square, 63 - square_index[slot.square], board[slot.square].piece, occ)
+                     : 0;
     }
     transpose(att, attack_map[colour]);
 }

@@ -53,9 +53,9 @@ struct Snapshot {
         return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
                std::memcmp(pawn_slots, o.pawn_slots, sizeof pawn_slots) == 0 &&
                std::memcmp(occ, o.occ, sizeof occ) == 0 && std::memcmp(pawns, o.pawns, sizeof pawns) == 0 &&
-               std::memcmp(kinds, o.kinds, sizeof kinds) == 0 &&
-               std::memcmp(mat, o.mat, sizeof mat) == 0 && std::memcmp(counts, o.counts, sizeof counts) == 0 &&
-               side_ == o.side_ && xside_ == o.xside_ && fifty == o.fifty && ply_ == o.ply_ && history == o.history &&
-               rights == o.rights && castled_ == o.castled_ && ep == o.ep && key == o.key && keys == o.keys;
+               std::memcmp(kinds, o.kinds, sizeof kinds) == 0 && std::memcmp(mat, o.mat, sizeof mat) == 0 &&
+               std::memcmp(counts, o.counts, sizeof counts) == 0 && side_ == o.side_ && xside_ == o.xside_ &&
+               fifty == o.fifty && ply_ == o.ply_ && history == o.history && rights == o.rights &&
+               castled_ == o.castled_ && ep == o.ep && key == o.key && keys == o.keys;
     }
 };
