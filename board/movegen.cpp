@@ -178,24 +178,59 @@ inline MoveEntry* gencastling(MoveEntry* out) {
     return out;
 }
 
-// The slots of side worth visiting for captures: every piece but a pawn,
-// and the pawns with an enemy piece on a capture square (the squares from
-// which an enemy pawn would attack the enemy pieces) or on the last rank
-// but one.
-inline unsigned captureslots() {
-    const Bitboard pawns = pawn_bb[side], enemies = occupied_bb[xside];
+// The slots of side's pawns worth visiting for captures: those with an
+// enemy piece on a capture square (the squares from which an enemy pawn
+// would attack the enemy pieces) or on the last rank but one.
+inline unsigned pawncaptureslots(Bitboard enemies) {
     const Bitboard last_but_one = side == WHITE ? 0xFFull << 48 : 0xFFull << 8;
     const Bitboard takers = pawnattackswest(xside, enemies) | pawnattackseast(xside, enemies) | last_but_one;
-    return slotsof((occupied_bb[side] & ~pawns) | (pawns & takers));
+    return slotsof(pawn_bb[side] & takers);
+}
+
+// Notes the enemy pieces `hit` of the piece on bitboard bit `bit` in
+// targets[] under its slot, and the slot in `slots`, when there are any.
+inline void notetargets(unsigned& slots, Bitboard* targets, int bit, Bitboard hit) {
+    if (!hit) return;
+    const unsigned i = board[bitsquare(bit)].slot & 15;
+    slots |= 1u << i;
+    targets[i] = hit;
+}
+
+// The slots of side's knights, sliders and king that have an enemy piece
+// to take, each with those pieces in targets[] (from the attack sets).
+inline unsigned piececaptureslots(Bitboard* targets, Bitboard occ, Bitboard enemies) {
+    const Bitboard* kinds = piece_bb[side];
+    unsigned slots = 0;
+    for (Bitboard b = kinds[KNIGHT]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, KNIGHT_TARGETS.of[63 - bit] & enemies);
+    }
+    for (Bitboard b = kinds[BISHOP]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, diagonalattacks(63 - bit, occ) & enemies);
+    }
+    for (Bitboard b = kinds[ROOK]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, straightattacks(63 - bit, occ) & enemies);
+    }
+    for (Bitboard b = kinds[QUEEN]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, (diagonalattacks(63 - bit, occ) | straightattacks(63 - bit, occ)) & enemies);
+    }
+    for (Bitboard b = kinds[KING]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, KING_TARGETS.of[63 - bit] & enemies);
+    }
+    return slots;
 }
 
 // The rows of the ranks a pawn promotes or double-pushes from.
 constexpr int ROW_OF_RANK_2 = row_of(make_square(0, 2)), ROW_OF_RANK_7 = row_of(make_square(0, 7));
 
-// The captures and queen promotions of side's piece on q, by its code: the
-// targets of knights, kings and sliders are read off their attack sets.
-inline MoveEntry* genpiececaptures(MoveEntry* out, int q, int them, Bitboard occ, Bitboard enemies) {
-    const int qi = square_index[q];
+// The captures and queen promotions of side's piece in slot i on q, by its
+// code; the enemy pieces a knight, slider or king takes are targets[i]
+// (piececaptureslots).
+inline MoveEntry* genpiececaptures(MoveEntry* out, int q, int them, const Bitboard* targets, int i) {
     switch (board[q].piece) {
     case NO_PIECE: break;
     case WHITE_PAWN:
@@ -206,19 +241,11 @@ inline MoveEntry* genpiececaptures(MoveEntry* out, int q, int them, Bitboard occ
         out = genpawn<false>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
                              row_of(q) == ROW_OF_RANK_2, row_of(q) == ROW_OF_RANK_7, them);
         break;
-    case KNIGHT:
-        out = genleapercaptures(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them,
-                                KNIGHT_TARGETS.of[qi] & enemies);
-        break;
-    case BISHOP: out = genslidercaptures(out, q, BISHOP, 0, 4, diagonalattacks(qi, occ) & enemies); break;
-    case ROOK: out = genslidercaptures(out, q, ROOK, 4, 8, straightattacks(qi, occ) & enemies); break;
-    case QUEEN:
-        out = genslidercaptures(out, q, QUEEN, 0, 8, (diagonalattacks(qi, occ) | straightattacks(qi, occ)) & enemies);
-        break;
-    case KING:
-        out = genleapercaptures(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them,
-                                KING_TARGETS.of[qi] & enemies);
-        break;
+    case KNIGHT: out = genleapercaptures(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them, targets[i]); break;
+    case BISHOP: out = genslidercaptures(out, q, BISHOP, 0, 4, targets[i]); break;
+    case ROOK: out = genslidercaptures(out, q, ROOK, 4, 8, targets[i]); break;
+    case QUEEN: out = genslidercaptures(out, q, QUEEN, 0, 8, targets[i]); break;
+    case KING: out = genleapercaptures(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them, targets[i]); break;
     default: reportfault("Bad piece name.\n"); break;
     }
     return out;
@@ -260,17 +287,19 @@ void generate() {
     const PieceSlot* list = piece_list[side];
 
     // The pieces in slot order (king first): every present slot in turn
-    // for all moves; for captures only the pieces and the pawns that have
-    // something to take or stand on the last rank but one (the square sets
-    // are those of the pieces present).
+    // for all moves; for captures only the pieces that have something to
+    // take, and the pawns that may have or stand on the last rank but one
+    // (the square sets are those of the pieces present).
     if (all) {
         for (int i = 0; i < 16; i++)
             if (list[i].present) out = genpiece(out, list[i].square, them);
     } else {
         const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE], enemies = occupied_bb[them];
-        for (unsigned slots = captureslots(); slots; slots &= slots - 1) {
+        Bitboard targets[16];
+        const unsigned pieces = piececaptureslots(targets, occ, enemies);
+        for (unsigned slots = pieces | pawncaptureslots(enemies); slots; slots &= slots - 1) {
             const int i = __builtin_ctz(slots);
-            if (list[i].present) out = genpiececaptures(out, list[i].square, them, occ, enemies);
+            out = genpiececaptures(out, list[i].square, them, targets, i);
         }
     }
 
