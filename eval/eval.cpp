@@ -187,7 +187,7 @@ void attacksetsof() {
         covered |= a;
     }
     const Bitboard bishops = kinds[BISHOP];
-    bishop_colours[colour] |= ((bishops & LIGHT_SQUARES) ? 1 : 0) | ((bishops & ~LIGHT_SQUARES) ? 2 : 0);
+    bishop_colours[colour] = int((bishops & LIGHT_SQUARES) != 0) | (int((bishops & ~LIGHT_SQUARES) != 0) << 1);
     Bitboard* plane = attack_count[colour];
     plane[0] = p0, plane[1] = p1, plane[2] = p2, plane[3] = p3, plane[4] = p4;
     covered_by[colour] = covered;
@@ -207,7 +207,6 @@ void pawncolours(int colour) {
 
 // The attack sets and pawn counts of both colours that the terms read.
 void evalattacks() {
-    bishop_colours[0] = bishop_colours[1] = 0;
     attacksets(xside);
     pawncolours(xside);
     attacksets(side);
@@ -465,7 +464,6 @@ int threatvalue() {
         t.value = 0;
         // Only the union of the opponent's attacks is asked for: its sets
         // are rebuilt, its map is not needed.
-        bishop_colours[xside] = 0;
         attacksets(xside);
         const Bitboard hit = attacked_by[xside];
         for (int i = 1; i < 16; i++) {
