@@ -1,7 +1,8 @@
-// Attack and check detection over the piece lists: one delta_attackers
-// lookup rejects most pieces, one AND of `between` with the occupancy
-// decides a slider's line, and pawns are found by looking at the two
-// cells they would attack from.
+// Attack and check detection over the sets of piece_bb: the empty-board
+// targets of the square pick out the pieces that could reach it, the
+// slider lines through the occupancy (or one AND of `between` with it)
+// decide whether a line is open, and pawns are found by looking at the
+// two cells they would attack from.
 #include "board/attacks.h"
 
 #include <cstdio>
@@ -12,19 +13,17 @@
 int in_check[2][MAX_PLY];
 int check_or_pin_count[MAX_PLY];
 
-// 1 when a piece of colour c (pawns excluded) attacks target t.
+// 1 when a piece of colour c (pawns excluded) attacks target t: a knight
+// or the king a step away, or a slider whose line to t is open (the lines
+// through the occupancy are looked up only when a slider stands on one).
 static inline int pieceattacks(int t, int c, Bitboard occ) {
     const int ti = square_index[t];
-    const Bitboard* line_to_t = &between_index[0][ti];
-    for (Bitboard b = occupied_bb[c] & ~pawn_bb[c] & REACH.of[ti]; b; b &= b - 1) {
-        const int q = 63 - __builtin_ctzll(b);  // the square_index of the piece
-        int o = square_list[q];
-        int k = attack_kind[board[o].piece];
-        if (!(delta_attackers[t - o] & k)) continue;
-        if (k & (KIND_KNIGHT | KIND_KING)) return 1;
-        if (!(line_to_t[64 * q] & occ)) return 1;
-    }
-    return 0;
+    const Bitboard* kinds = piece_bb[c];
+    if ((kinds[KNIGHT] & KNIGHT_TARGETS.of[ti]) | (kinds[KING] & KING_TARGETS.of[ti])) return 1;
+    const Bitboard diagonal = (kinds[BISHOP] | kinds[QUEEN]) & BISHOP_LINES.of[ti];
+    if (diagonal && (diagonalattacks(ti, occ) & diagonal)) return 1;
+    const Bitboard straight = (kinds[ROOK] | kinds[QUEEN]) & ROOK_LINES.of[ti];
+    return straight && (straightattacks(ti, occ) & straight);
 }
 
 // 1 when a pawn of colour c attacks target t: it stands one capture step
@@ -61,30 +60,33 @@ int kingattacked(int colour) {
 // (in_check) and checks plus pinned pieces (check_or_pin_count), which
 // tells makemove whether it must test each move's legality.
 void checkcondition() {
-    int k = piece_list[side][0].square;
+    const int k = piece_list[side][0].square, kq = square_index[k];
     int checks = 0, pins = 0;
-    Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
-    const PieceSlot* list = piece_list[xside];
+    const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE];
+    const Bitboard* kinds = piece_bb[xside];
 
-    // Enemy pieces in slot order (only those on a square that can
-    // reach the king).  The scan stops at the first checking piece.
-    for (unsigned slots = slotsof(occupied_bb[xside] & ~pawn_bb[xside] & REACH.of[square_index[k]]); slots;
-         slots &= slots - 1) {
-        const int i = __builtin_ctz(slots);
-        int o = list[i].square;
-        int kind = attack_kind[board[o].piece];
-        if (!(delta_attackers[k - o] & kind)) continue;
-        if (kind & (KIND_KNIGHT | KIND_KING)) {
-            checks = 1;
-            break;
+    // The enemy pieces that reach the king's square on an empty board: a
+    // knight or king there gives check; a slider gives check through an
+    // open line, and pins a piece of the side to move that stands alone
+    // on it.
+    Bitboard checkers = (kinds[KNIGHT] & KNIGHT_TARGETS.of[kq]) | (kinds[KING] & KING_TARGETS.of[kq]), pinners = 0;
+    const Bitboard sliders =
+        ((kinds[BISHOP] | kinds[QUEEN]) & BISHOP_LINES.of[kq]) | ((kinds[ROOK] | kinds[QUEEN]) & ROOK_LINES.of[kq]);
+    for (Bitboard b = sliders; b; b &= b - 1) {
+        const Bitboard blockers = between_index[63 - __builtin_ctzll(b)][kq] & occ;
+        if (!blockers) checkers |= b & (0 - b);
+        else if (!(blockers & (blockers - 1)) && (blockers & occupied_bb[side])) pinners |= b & (0 - b);
+    }
+    // The pieces count in slot order up to the first that gives check:
+    // the pins of pieces after it are not counted.
+    if (!checkers) {
+        pins = __builtin_popcountll(pinners);
+    } else {
+        checks = 1;
+        if (pinners) {
+            const unsigned first = slotsof(checkers);
+            pins = __builtin_popcount(slotsof(pinners) & ((first & (0u - first)) - 1));
         }
-        Bitboard blockers = between(o, k) & occ;
-        if (!blockers) {
-            checks = 1;
-            break;
-        }
-        // A slider blocked by exactly one piece of the side to move pins it.
-        if (!(blockers & (blockers - 1)) && (blockers & occupied_bb[side])) pins += 1;
     }
 
     // Pawn checks, counted as one even when two pawns give check.

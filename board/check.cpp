@@ -37,7 +37,7 @@ int positionok() {
 
     // Every cell: off-board cells untouched, empty cells bare, occupied
     // cells in their piece list; recomputed on the way into sets and sums.
-    Bitboard occ[2] = {0, 0}, pawns[2] = {0, 0};
+    Bitboard occ[2] = {0, 0}, pawns[2] = {0, 0}, kinds[2][8] = {};
     int mat[2] = {0, 0};
     int count[2][8] = {};
     for (int s = 0; s < 256; s++) {
@@ -61,6 +61,7 @@ int positionok() {
         if (cell.piece == WHITE_PAWN && c != WHITE) return fault("white pawn code on a black piece");
         if (cell.piece == BLACK_PAWN && c != BLACK) return fault("black pawn code on a white piece");
         occ[c] |= square_bit[s];
+        kinds[c][cell.piece] |= square_bit[s];
         if (cell.piece == WHITE_PAWN || cell.piece == BLACK_PAWN) pawns[c] |= square_bit[s];
         mat[c] += piece_value[cell.piece];
         count[c][cell.piece] += 1;
@@ -71,8 +72,10 @@ int positionok() {
         if (occupied_bb[c] != occ[c]) return fault("occupied_bb disagrees with the board");
         if (pawn_bb[c] != pawns[c]) return fault("pawn_bb disagrees with the board");
         if (material[c] != mat[c]) return fault("material disagrees with the board");
-        for (int p = 0; p < 8; p++)
+        for (int p = 0; p < 8; p++) {
             if (piece_count[c][p] != count[c][p]) return fault("piece_count disagrees with the board");
+            if (piece_bb[c][p] != kinds[c][p]) return fault("piece_bb disagrees with the board");
+        }
     }
 
     // The key agrees with one computed from scratch.

@@ -122,6 +122,10 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         piece_count[them][victim] -= 1;
         pawn_bb[them] &= ~square_bit[cap];
     }
+    // The mover leaves its code's set on `from`; it (or the promoted piece)
+    // joins that of its code on `to`.
+    piece_bb[us][moving] ^= square_bit[from];
+    piece_bb[us][piece] ^= square_bit[to];
 
     // Only a promotion changes the mover's material and counts.
     if (flags & FLAG_PROMOTION) {
@@ -160,6 +164,7 @@ inline void finishmove(UndoRecord& r, Move m, unsigned moving, size_t cap) {
         setcell(cap, (unsigned)r.captured_piece, (unsigned)r.captured_index, (unsigned)them);
         piece_list[them][r.captured_index] = PieceSlot{(uint8_t)cap, 1};
         occupied_bb[them] ^= square_bit[cap];
+        piece_bb[them][r.captured_piece] ^= square_bit[cap];
     }
 }
 
@@ -220,6 +225,7 @@ template <int US>
     if (us == WHITE) finishmove<WHITE>(r, m, (unsigned)moving, (size_t)to);
     else finishmove<BLACK>(r, m, (unsigned)moving, (size_t)to);
     hash_key ^= rook_key;
+    piece_bb[us][ROOK] ^= square_bit[rook_from] | square_bit[rook_to];
 #ifdef TARVO_CHECKS
     verify("makemove");
 #endif
@@ -245,11 +251,13 @@ template <int US>
     if (flags & FLAG_CAPTURE) {
         if (flags & FLAG_EP) cap = us == WHITE ? to + 16 : to - 16;
         const unsigned victim_slot = board[cap].slot;
-        r.captured_piece = board[cap].piece;
+        const int victim = board[cap].piece;
+        r.captured_piece = (int8_t)victim;
         r.captured_index = (int8_t)victim_slot;
         piece_list[them][victim_slot].present = 0;
         board[cap] = EMPTY_CELL;
         occupied_bb[them] ^= square_bit[cap];
+        piece_bb[them][victim] ^= square_bit[cap];
     }
 
     // Move the piece (a promotion puts the new piece on `to`).
@@ -280,6 +288,8 @@ template <int US>
         piece_count[us][moving] += 1;
         piece_count[us][board[to].piece] -= 1;
     }
+    piece_bb[us][board[to].piece] ^= square_bit[to];
+    piece_bb[us][moving] ^= square_bit[from];
     setcell(from, moving, slot, (unsigned)us);
     piece_list[us][slot].square = (uint8_t)from;
     board[to] = EMPTY_CELL;
@@ -291,6 +301,7 @@ template <int US>
         piece_list[them][victim_slot] = PieceSlot{(uint8_t)cap, 1};
         piece_count[them][victim] += 1;
         occupied_bb[them] ^= square_bit[cap];
+        piece_bb[them][victim] ^= square_bit[cap];
     }
     if (flags & (FLAG_CAPTURE | FLAG_PROMOTION)) std::memcpy(material, r.material, sizeof material);
 
@@ -299,6 +310,7 @@ template <int US>
         if (const CastlingFacts* c = castlingto((int)to)) {
             shiftpiece((int)us, c->rook_to, c->rook_from);
             occupied_bb[us] ^= square_bit[c->rook_to] ^ square_bit[c->rook_from];
+            piece_bb[us][ROOK] ^= square_bit[c->rook_to] ^ square_bit[c->rook_from];
         } else {
             reportfault("Bad castle request.\n");
         }
@@ -336,6 +348,7 @@ template <int US>
     piece_list[US][slot].square = (uint8_t)to;
     board[from] = EMPTY_CELL;
     occupied_bb[US] ^= square_bit[from] ^ square_bit[to];
+    piece_bb[US][piece] ^= square_bit[from] ^ square_bit[to];
     stagebreak();
 
     // Key of the piece and the side (the move word's piece is the mover
@@ -365,6 +378,9 @@ template <int US>
             piece_count[US][moving] -= 1;
             piece_count[US][piece] += 1;
             pawn_bb[US] ^= square_bit[from];
+            // The promoted piece took the pawn's `from` in its set above.
+            piece_bb[US][piece] ^= square_bit[from];
+            piece_bb[US][moving] ^= square_bit[from];
         } else {
             pawn_bb[US] ^= square_bit[from] ^ square_bit[to];
         }
@@ -408,6 +424,7 @@ template <int US>
         return;
     }
     // The mover's code and slot go back along.
+    piece_bb[US][board[to].piece] ^= square_bit[from] ^ square_bit[to];
     std::memcpy(&board[from], &board[to], 2);
     board[from].colour = US;
     piece_list[US][slot].square = (uint8_t)from;

@@ -81,14 +81,13 @@ inline MoveEntry* genpawn(MoveEntry* out, ptrdiff_t q, int code, ptrdiff_t push,
 }
 
 // Knight or king on q: one step in each of the eight directions.
-template <bool all>
 inline MoveEntry* genleaper(MoveEntry* out, ptrdiff_t q, const int* steps, int code, int quiet_flags, int own_value,
                             int them) {
     for (int d = 0; d < 8; d++) {
         const ptrdiff_t t = q + steps[d];
         int c = board[t].colour;
         if (c == EMPTY_COLOUR) {
-            if (all) out = add(out, q, t, quiet_flags, code, -1);
+            out = add(out, q, t, quiet_flags, code, -1);
         } else if (c == them) {
             out = add(out, q, t, quiet_flags | FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
         }
@@ -111,16 +110,38 @@ inline MoveEntry* genslider(MoveEntry* out, ptrdiff_t q, int code, int first, in
     return out;
 }
 
-// Captures of a slider: directions without an enemy piece are skipped.
-inline MoveEntry* genslidercaptures(MoveEntry* out, int q, int code, int first, int last, int them) {
-    int own_value = piece_value[code];
-    Bitboard enemies = occupied_bb[them];
+// Captures of a knight or king on q: `targets` are the enemy pieces a step
+// away, taken in the order of `steps` (only when there are several).
+inline MoveEntry* genleapercaptures(MoveEntry* out, ptrdiff_t q, const int* steps, int code, int flags, int own_value,
+                                    int them, Bitboard targets) {
+    if (!targets) return out;
+    flags |= FLAG_CAPTURE;
+    if (!(targets & (targets - 1))) {
+        const int t = bitsquare(__builtin_ctzll(targets));
+        return add(out, q, t, flags, code, victimscore(board[t].piece) - own_value);
+    }
+    for (int d = 0; d < 8; d++) {
+        const ptrdiff_t t = q + steps[d];
+        if (board[t].colour == them) out = add(out, q, t, flags, code, victimscore(board[t].piece) - own_value);
+    }
+    return out;
+}
+
+// Captures of a slider on q along directions first..last-1 of SLIDER_STEPS:
+// `targets` are the enemy pieces first met on its lines (at most one a
+// direction), taken in direction order.
+inline MoveEntry* genslidercaptures(MoveEntry* out, int q, int code, int first, int last, Bitboard targets) {
+    if (!targets) return out;
+    const int own_value = piece_value[code];
+    if (!(targets & (targets - 1))) {
+        const int t = bitsquare(__builtin_ctzll(targets));
+        return add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+    }
     for (int d = first; d < last; d++) {
-        if (!(ray[q][SLIDER_SLOTS[d]] & enemies)) continue;
-        int step = SLIDER_STEPS.of[d];
-        int t = q + step;
-        while (board[t].colour == EMPTY_COLOUR) t += step;
-        if (board[t].colour == them) out = add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
+        const Bitboard hit = targets & ray[q][SLIDER_SLOTS[d]];
+        if (!hit) continue;
+        const int t = bitsquare(__builtin_ctzll(hit));
+        out = add(out, q, t, FLAG_CAPTURE, code, victimscore(board[t].piece) - own_value);
     }
     return out;
 }
@@ -157,47 +178,96 @@ inline MoveEntry* gencastling(MoveEntry* out) {
     return out;
 }
 
-// The slots of side worth visiting for captures: every piece but a pawn,
-// and the pawns with an enemy piece on a capture square (the squares from
-// which an enemy pawn would attack the enemy pieces) or on the last rank
-// but one.
-inline unsigned captureslots() {
-    const Bitboard pawns = pawn_bb[side], enemies = occupied_bb[xside];
+// The slots of side's pawns worth visiting for captures: those with an
+// enemy piece on a capture square (the squares from which an enemy pawn
+// would attack the enemy pieces) or on the last rank but one.
+inline unsigned pawncaptureslots(Bitboard enemies) {
     const Bitboard last_but_one = side == WHITE ? 0xFFull << 48 : 0xFFull << 8;
     const Bitboard takers = pawnattackswest(xside, enemies) | pawnattackseast(xside, enemies) | last_but_one;
-    return slotsof((occupied_bb[side] & ~pawns) | (pawns & takers));
+    return slotsof(pawn_bb[side] & takers);
+}
+
+// Notes the enemy pieces `hit` of the piece on bitboard bit `bit` in
+// targets[] under its slot, and the slot in `slots`, when there are any.
+inline void notetargets(unsigned& slots, Bitboard* targets, int bit, Bitboard hit) {
+    if (!hit) return;
+    const unsigned i = board[bitsquare(bit)].slot & 15;
+    slots |= 1u << i;
+    targets[i] = hit;
+}
+
+// The slots of side's knights, sliders and king that have an enemy piece
+// to take, each with those pieces in targets[] (from the attack sets).
+inline unsigned piececaptureslots(Bitboard* targets, Bitboard occ, Bitboard enemies) {
+    const Bitboard* kinds = piece_bb[side];
+    unsigned slots = 0;
+    for (Bitboard b = kinds[KNIGHT]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, KNIGHT_TARGETS.of[63 - bit] & enemies);
+    }
+    for (Bitboard b = kinds[BISHOP]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, diagonalattacks(63 - bit, occ) & enemies);
+    }
+    for (Bitboard b = kinds[ROOK]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, straightattacks(63 - bit, occ) & enemies);
+    }
+    for (Bitboard b = kinds[QUEEN]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, (diagonalattacks(63 - bit, occ) | straightattacks(63 - bit, occ)) & enemies);
+    }
+    for (Bitboard b = kinds[KING]; b; b &= b - 1) {
+        const int bit = __builtin_ctzll(b);
+        notetargets(slots, targets, bit, KING_TARGETS.of[63 - bit] & enemies);
+    }
+    return slots;
 }
 
 // The rows of the ranks a pawn promotes or double-pushes from.
 constexpr int ROW_OF_RANK_2 = row_of(make_square(0, 2)), ROW_OF_RANK_7 = row_of(make_square(0, 7));
 
-// The moves of side's piece on q, by its code.
-template <bool all>
+// The captures and queen promotions of side's piece in slot i on q, by its
+// code; the enemy pieces a knight, slider or king takes are targets[i]
+// (piececaptureslots).
+inline MoveEntry* genpiececaptures(MoveEntry* out, int q, int them, const Bitboard* targets, int i) {
+    switch (board[q].piece) {
+    case NO_PIECE: break;
+    case WHITE_PAWN:
+        out = genpawn<false>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
+                             row_of(q) == ROW_OF_RANK_7, row_of(q) == ROW_OF_RANK_2, them);
+        break;
+    case BLACK_PAWN:
+        out = genpawn<false>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
+                             row_of(q) == ROW_OF_RANK_2, row_of(q) == ROW_OF_RANK_7, them);
+        break;
+    case KNIGHT: out = genleapercaptures(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them, targets[i]); break;
+    case BISHOP: out = genslidercaptures(out, q, BISHOP, 0, 4, targets[i]); break;
+    case ROOK: out = genslidercaptures(out, q, ROOK, 4, 8, targets[i]); break;
+    case QUEEN: out = genslidercaptures(out, q, QUEEN, 0, 8, targets[i]); break;
+    case KING: out = genleapercaptures(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them, targets[i]); break;
+    default: reportfault("Bad piece name.\n"); break;
+    }
+    return out;
+}
+
+// All the moves of side's piece on q, by its code.
 inline MoveEntry* genpiece(MoveEntry* out, int q, int them) {
     switch (board[q].piece) {
     case NO_PIECE: break;
     case WHITE_PAWN:
-        out = genpawn<all>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
-                           row_of(q) == ROW_OF_RANK_7, row_of(q) == ROW_OF_RANK_2, them);
+        out = genpawn<true>(out, q, WHITE_PAWN, -16, PAWN_CAPTURE_STEPS[WHITE][0], PAWN_CAPTURE_STEPS[WHITE][1],
+                            row_of(q) == ROW_OF_RANK_7, row_of(q) == ROW_OF_RANK_2, them);
         break;
     case BLACK_PAWN:
-        out = genpawn<all>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
-                           row_of(q) == ROW_OF_RANK_2, row_of(q) == ROW_OF_RANK_7, them);
+        out = genpawn<true>(out, q, BLACK_PAWN, 16, PAWN_CAPTURE_STEPS[BLACK][0], PAWN_CAPTURE_STEPS[BLACK][1],
+                            row_of(q) == ROW_OF_RANK_2, row_of(q) == ROW_OF_RANK_7, them);
         break;
-    case KNIGHT: out = genleaper<all>(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
-    case BISHOP:
-        if (all) out = genslider(out, q, BISHOP, 0, 4, them);
-        else out = genslidercaptures(out, q, BISHOP, 0, 4, them);
-        break;
-    case ROOK:
-        if (all) out = genslider(out, q, ROOK, 4, 8, them);
-        else out = genslidercaptures(out, q, ROOK, 4, 8, them);
-        break;
-    case QUEEN:
-        if (all) out = genslider(out, q, QUEEN, 0, 8, them);
-        else out = genslidercaptures(out, q, QUEEN, 0, 8, them);
-        break;
-    case KING: out = genleaper<all>(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
+    case KNIGHT: out = genleaper(out, q, KNIGHT_STEPS, KNIGHT, 0, piece_value[KNIGHT], them); break;
+    case BISHOP: out = genslider(out, q, BISHOP, 0, 4, them); break;
+    case ROOK: out = genslider(out, q, ROOK, 4, 8, them); break;
+    case QUEEN: out = genslider(out, q, QUEEN, 0, 8, them); break;
+    case KING: out = genleaper(out, q, KING_STEPS, KING, FLAG_KING, KING_ORDER_VALUE, them); break;
     default: reportfault("Bad piece name.\n"); break;
     }
     return out;
@@ -217,16 +287,19 @@ void generate() {
     const PieceSlot* list = piece_list[side];
 
     // The pieces in slot order (king first): every present slot in turn
-    // for all moves; for captures only the pieces and the pawns that have
-    // something to take or stand on the last rank but one (the square sets
-    // are those of the pieces present).
+    // for all moves; for captures only the pieces that have something to
+    // take, and the pawns that may have or stand on the last rank but one
+    // (the square sets are those of the pieces present).
     if (all) {
         for (int i = 0; i < 16; i++)
-            if (list[i].present) out = genpiece<all>(out, list[i].square, them);
+            if (list[i].present) out = genpiece(out, list[i].square, them);
     } else {
-        for (unsigned slots = captureslots(); slots; slots &= slots - 1) {
+        const Bitboard occ = occupied_bb[BLACK] | occupied_bb[WHITE], enemies = occupied_bb[them];
+        Bitboard targets[16];
+        const unsigned pieces = piececaptureslots(targets, occ, enemies);
+        for (unsigned slots = pieces | pawncaptureslots(enemies); slots; slots &= slots - 1) {
             const int i = __builtin_ctz(slots);
-            if (list[i].present) out = genpiece<all>(out, list[i].square, them);
+            out = genpiececaptures(out, list[i].square, them, targets, i);
         }
     }
 

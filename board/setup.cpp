@@ -137,13 +137,14 @@ static void buildposition() {
         int pawn_code = c == WHITE ? WHITE_PAWN : BLACK_PAWN;
         material[c] = 0;
         occupied_bb[c] = pawn_bb[c] = 0;
-        for (int p = 0; p < 8; p++) piece_count[c][p] = 0;
+        for (int p = 0; p < 8; p++) piece_count[c][p] = 0, piece_bb[c][p] = 0;
         for (int i = 0; i < 16; i++) {
             if (!piece_list[c][i].present) continue;
             int s = piece_list[c][i].square, code = board[s].piece;
             material[c] += piece_value[code];
             piece_count[c][code] += 1;
             occupied_bb[c] |= square_bit[s];
+            piece_bb[c][code] |= square_bit[s];
             if (code == pawn_code) pawn_bb[c] |= square_bit[s];
         }
     }

@@ -24,15 +24,8 @@ int8_t rear_pawn_row[2][8];
 int8_t king_shelter[2][8];
 int majority_count[2];
 int center_sum[2];
-Bitboard slot_attacks[2][16];
 Bitboard attacked_by[2];
 Bitboard covered_by[2];
-
-namespace {
-// Present slots 1..15 of each colour whose piece is not a pawn (nor an
-// empty code), in slot order: the piece terms visit only these.
-unsigned piece_slots[2];
-}  // namespace
 
 namespace {
 
@@ -130,12 +123,9 @@ void transpose(const Bitboard att[16], uint16_t* map) {
 #endif
 }
 
-// Per colour, filled with the attack sets: the slots whose set
-// slot_attacks holds (the king and the pieces; the pawns' attacks are kept
-// for the whole colour), and the number of pieces attacking each square as
-// five bit planes (bit k of every square's count).
+// Per colour, filled with the attack sets: the number of pieces attacking
+// each square as five bit planes (bit k of every square's count).
 constexpr int COUNT_PLANES = 5;
-unsigned set_slots[2];
 Bitboard attack_count[2][COUNT_PLANES];
 
 // Adds the attack set a to the bit planes p0..p4 of a colour's counts (at
@@ -156,47 +146,50 @@ inline void addcount(Bitboard& p0, Bitboard& p1, Bitboard& p2, Bitboard& p3, Bit
     }
 }
 
-// Fills the attack sets of `colour` (slot_attacks of its king and pieces,
-// covered_by, attacked_by), the counts of its attackers per square, the
-// list of its piece slots and its bishop colours.  The pieces are found on
-// the board by their squares; the pawns are taken all at once, each
-// capture direction as one set, and take only occupied squares.  Made
-// once for each colour, so that the colour's tables are fixed addresses.
+// Fills the attack sets of `colour` (covered_by, attacked_by), the counts
+// of its attackers per square and its bishop colours.  The pieces come
+// from the sets of piece_bb, a kind at a time: knights, then the diagonal
+// lines of bishops and queens, then the straight lines of rooks and queens
+// (a queen's two sets never share a square, so she still counts once per
+// square).  The pawns are taken all at once, each capture direction as one
+// set, and take only occupied squares.  Made once for each colour, so that
+// the colour's tables are fixed addresses.
 template <int colour>
 void attacksetsof() {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+    const Bitboard* kinds = piece_bb[colour];
     const Bitboard pawns = pawn_bb[colour];
     const Bitboard west = pawnattackswest(colour, pawns) & occ;
     const Bitboard east = pawnattackseast(colour, pawns) & occ;
     Bitboard p0 = west ^ east, p1 = west & east, p2 = 0, p3 = 0, p4 = 0;
-    Bitboard* att = slot_attacks[colour];
-    unsigned slots = 0;
     Bitboard covered = west | east;
     // The king (slot 0) first: it is left out of the cover that king
     // safety asks for.
-    Bitboard king = 0, pieces = occupied_bb[colour] & ~pawns;
+    Bitboard king = 0;
     const PieceSlot own_king = piece_list[colour][0];
     if (own_king.present) {
         king = KING_TARGETS.of[square_index[own_king.square]];
-        pieces &= ~square_bit[own_king.square];
-        att[0] = king;
-        slots = 1;
         addcount(p0, p1, p2, p3, p4, king);
     }
-    for (Bitboard b = pieces; b; b &= b - 1) {
-        const int bit = __builtin_ctzll(b);
-        const int s = bitsquare(bit);
-        const int i = board[s].slot & 15;
-        const Bitboard a = pieceattacks(colour, s, bit, board[s].piece, occ);
-        att[i] = a;
-        slots |= 1u << i;
+    for (Bitboard b = kinds[KNIGHT]; b; b &= b - 1) {
+        const Bitboard a = KNIGHT_TARGETS.of[63 - __builtin_ctzll(b)];
         addcount(p0, p1, p2, p3, p4, a);
         covered |= a;
     }
+    for (Bitboard b = kinds[BISHOP] | kinds[QUEEN]; b; b &= b - 1) {
+        const Bitboard a = diagonalattacks(63 - __builtin_ctzll(b), occ);
+        addcount(p0, p1, p2, p3, p4, a);
+        covered |= a;
+    }
+    for (Bitboard b = kinds[ROOK] | kinds[QUEEN]; b; b &= b - 1) {
+        const Bitboard a = straightattacks(63 - __builtin_ctzll(b), occ);
+        addcount(p0, p1, p2, p3, p4, a);
+        covered |= a;
+    }
+    const Bitboard bishops = kinds[BISHOP];
+    bishop_colours[colour] = int((bishops & LIGHT_SQUARES) != 0) | (int((bishops & ~LIGHT_SQUARES) != 0) << 1);
     Bitboard* plane = attack_count[colour];
     plane[0] = p0, plane[1] = p1, plane[2] = p2, plane[3] = p3, plane[4] = p4;
-    set_slots[colour] = slots;
-    piece_slots[colour] = slots & ~1u;
     covered_by[colour] = covered;
     attacked_by[colour] = covered | king;
 }
@@ -214,25 +207,23 @@ void pawncolours(int colour) {
 
 // The attack sets and pawn counts of both colours that the terms read.
 void evalattacks() {
-    bishop_colours[0] = bishop_colours[1] = 0;
     attacksets(xside);
     pawncolours(xside);
     attacksets(side);
     pawncolours(side);
 }
 
-// Builds the attack map of `colour` after attacksets: the sets of its pawn
-// slots are filled in, those of empty slots cleared, and the sixteen sets
-// turned into one entry per square.
+// Builds the attack map of `colour`: the attack set of each slot's piece
+// (read by its code on the board; an empty slot attacks nothing), the
+// sixteen sets turned into one entry per square.
 void markcolour(int colour) {
     const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
-    const int pawn_code = colour == WHITE ? WHITE_PAWN : BLACK_PAWN;
-    Bitboard* att = slot_attacks[colour];
+    Bitboard att[16];
     for (int i = 0; i < 16; i++) {
         const PieceSlot slot = piece_list[colour][i];
-        if (!slot.present) att[i] = 0;
-        else if (board[slot.square].piece == pawn_code) att[i] = pawnattacksof(colour, square_bit[slot.square]) & occ;
-        else if (!(set_slots[colour] & (1u << i))) att[i] = 0;
+        att[i] = slot.present
+                     ? pieceattacks(colour, slot.square, 63 - square_index[slot.square], board[slot.square].piece, occ)
+                     : 0;
     }
     transpose(att, attack_map[colour]);
 }
@@ -254,17 +245,18 @@ void tandems(int score[2]) {
     }
 }
 
-// Adds the piece terms of `colour`'s slots 1..15 to its score.
-// Impossible piece codes are reported and skipped.  One routine per
-// colour, as for the attack sets.
+// The piece terms of `colour` the long way: its slots 1..15 in order, but
+// for the pawns, by the codes on the board.  Taken only when a cell
+// disagrees with piece_bb, to report the impossible codes; one outside
+// 0..7 is an unknown piece name as well, as an attack set by the piece
+// list would have found it.
 template <int colour>
-int evalpiecesof(int queen_flag) {
+[[gnu::cold, gnu::noinline]] int evalslotsof(int queen_flag) {
     int v = 0;
-    // Slots 1..15 in order; the attack sets listed those holding anything
-    // but a pawn, so the pawns (codes 1 and 2 add nothing) are not visited.
-    for (unsigned m = piece_slots[colour]; m; m &= m - 1) {
-        const int i = __builtin_ctz(m);
+    for (int i = 1; i < 16; i++) {
+        if (!piece_list[colour][i].present) continue;
         const int s = piece_list[colour][i].square;
+        if (pawn_bb[colour] & square_bit[s]) continue;
         const int code = board[s].piece;
         switch (code) {
         case KNIGHT: v += evalknight(s, colour); break;
@@ -276,11 +268,65 @@ int evalpiecesof(int queen_flag) {
             else reportfault("Bad black king detect in eval(): %d in %d", code, i);
             break;
         default:
+            if (code < NO_PIECE || code > KING) reportfault("Unexpected piece name.\n");
             if (colour == WHITE) reportfault("Bad white piece type detect in eval(): %d", code);
             else reportfault("Bad Black piece type detect in eval(): %d", code);
             break;
         }
     }
+    return v;
+}
+
+// After the piece terms raised the threat record of `colour` to the value
+// of one of its pieces: among several attacked pieces of that value the
+// record keeps the first in slot order, as a walk over the piece list
+// would have met them.
+template <int colour>
+void slotorderthreat() {
+    const Bitboard* kinds = piece_bb[colour];
+    const int value = threat[colour].value;
+    Bitboard hit = 0;
+    if (knight == value) hit |= kinds[KNIGHT];
+    if (bishop == value) hit |= kinds[BISHOP];
+    if (rook == value) hit |= kinds[ROOK];
+    if (queen == value) hit |= kinds[QUEEN];
+    hit &= attacked_by[colour ^ 1];
+    if (hit & (hit - 1)) threat[colour].square = piece_list[colour][__builtin_ctz(slotsof(hit))].square;
+}
+
+// Adds the piece terms of `colour`'s knights, bishops, rooks and queens
+// to its score, a kind at a time from piece_bb.  The cells are checked
+// against the sets on the way: should one disagree, the terms are done
+// again over the piece list, which reports the impossible codes.  One
+// routine per colour, as for the attack sets.
+template <int colour>
+int evalpiecesof(int queen_flag) {
+    const Bitboard* kinds = piece_bb[colour];
+    const int before = threat[colour].value;
+    int v = 0;
+    bool sound = true;
+    for (Bitboard b = kinds[KNIGHT]; b; b &= b - 1) {
+        const int s = bitsquare(__builtin_ctzll(b));
+        sound &= board[s].piece == KNIGHT;
+        v += evalknight(s, colour);
+    }
+    for (Bitboard b = kinds[BISHOP]; b; b &= b - 1) {
+        const int s = bitsquare(__builtin_ctzll(b));
+        sound &= board[s].piece == BISHOP;
+        v += evalbishop(s, colour);
+    }
+    for (Bitboard b = kinds[ROOK]; b; b &= b - 1) {
+        const int s = bitsquare(__builtin_ctzll(b));
+        sound &= board[s].piece == ROOK;
+        v += evalrook(s, colour);
+    }
+    for (Bitboard b = kinds[QUEEN]; b; b &= b - 1) {
+        const int s = bitsquare(__builtin_ctzll(b));
+        sound &= board[s].piece == QUEEN;
+        v += evalqueen(s, colour, queen_flag);
+    }
+    if (__builtin_expect(!sound, 0)) return evalslotsof<colour>(queen_flag);
+    if (threat[colour].value > before) slotorderthreat<colour>();
     return v;
 }
 
@@ -418,7 +464,6 @@ int threatvalue() {
         t.value = 0;
         // Only the union of the opponent's attacks is asked for: its sets
         // are rebuilt, its map is not needed.
-        bishop_colours[xside] = 0;
         attacksets(xside);
         const Bitboard hit = attacked_by[xside];
         for (int i = 1; i < 16; i++) {

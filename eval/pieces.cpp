@@ -91,15 +91,17 @@ int openfiletarget(int colour) {
 // A knight or bishop on s of colour c: centralisation, outpost, bad
 // mobility past the opening (its safe empty targets, for a bishop along the
 // diagonals up to the first obstacle, against `limit`), strong square;
-// raises c's threat record with `weight` when attacked.
+// raises c's threat record with `weight` when attacked.  `targets` gives
+// the piece's attack set from its square_index and the occupancy.
+template <Bitboard (*targets)(int, Bitboard)>
 static inline int evalminor(int s, int c, const int* limit, int penalty, int weight) {
     const int o = c ^ 1;
     const int q = square_index[s];
     int v = minor_square_table[q] + minoroutpost(s, c);
     if (phase[c] < opening_phase) {
         // Off-board and occupied targets never count.
-        const Bitboard empty = ~(occupied_bb[WHITE] | occupied_bb[BLACK]);
-        int count = popcount64(slot_attacks[c][board[s].slot] & empty & ~attacked_by[o]);
+        const Bitboard occ = occupied_bb[WHITE] | occupied_bb[BLACK];
+        int count = popcount64(targets(q, occ) & ~occ & ~attacked_by[o]);
         if (count <= limit[q]) v -= penalty;
     }
     if (strongsquare(s, c)) v += piece_on_strong_square;
@@ -107,9 +109,11 @@ static inline int evalminor(int s, int c, const int* limit, int penalty, int wei
     return v;
 }
 
-int evalknight(int s, int c) { return evalminor(s, c, knight_mobility_limit, bad_knight, knight); }
+static inline Bitboard knighttargets(int q, Bitboard) { return KNIGHT_TARGETS.of[q]; }
 
-int evalbishop(int s, int c) { return evalminor(s, c, bishop_mobility_limit, bad_bishop, bishop); }
+int evalknight(int s, int c) { return evalminor<knighttargets>(s, c, knight_mobility_limit, bad_knight, knight); }
+
+int evalbishop(int s, int c) { return evalminor<diagonalattacks>(s, c, bishop_mobility_limit, bad_bishop, bishop); }
 
 // Rook on s of colour c: open file with a target, or outpost on a wing file
 // in front of an enemy pawn; strong square; threat record when attacked.

@@ -9,10 +9,7 @@
 #include "eval/eval.h"
 #include "position/position.h"
 
-// Attack sets of the last evaluation: the squares each slot attacks (every
-// slot after buildattacks; during an evaluation only the king's and the
-// pieces', not the pawns'), and the union over all slots of a colour.
-extern Bitboard slot_attacks[2][16];
+// Attack sets of the last evaluation: the union over all pieces of a colour.
 extern Bitboard attacked_by[2];
 extern Bitboard covered_by[2];  // union over slots 1..15 (all but the king)
 

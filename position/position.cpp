@@ -7,6 +7,7 @@ PieceSlot piece_list[2][16];
 uint8_t first_pawn_slot[2];
 Bitboard occupied_bb[2];
 Bitboard pawn_bb[2];
+Bitboard piece_bb[2][8];
 int material[2];
 uint8_t piece_count[2][8];
 int side;

@@ -71,6 +71,9 @@ extern PieceSlot piece_list[2][16];  // per colour; slot 0 is the king, then by 
 extern uint8_t first_pawn_slot[2];   // first slot that held a pawn at set-up, 16 if none
 extern Bitboard occupied_bb[2];      // squares of all present pieces of a colour
 extern Bitboard pawn_bb[2];          // squares of a colour's pawns
+extern Bitboard piece_bb[2][8];      // squares of a colour's pieces of each code (the pawns again
+                                     // under the colour's own pawn code); entries 0 and the other
+                                     // colour's pawn code stay 0
 extern int material[2];              // sum of piece_value over present pieces, king's 2000 included
 extern uint8_t piece_count[2][8];    // present pieces of each code; entry 0 stays 0
 extern int side;                     // colour to move

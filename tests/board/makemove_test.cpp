@@ -190,6 +190,50 @@ TEST_F(Makemove, EnPassantRemovesThePassedPawn) {
     EXPECT_TRUE(Snapshot::take() == before);
 }
 
+// The squares named in `squares` (space-separated) as a bitboard.
+Bitboard squareset(const char* squares) {
+    Bitboard b = 0;
+    for (const char* p = squares; *p; p++)
+        if (*p >= 'a' && *p <= 'h') b |= square_bit[make_square(p[0] - 'a', p[1] - '0')];
+    return b;
+}
+
+TEST_F(Makemove, PieceSetsFollowEveryKindOfMove) {
+    struct {
+        const char* what;
+        const char* fen;
+        const char* move;
+        int colour, code;
+        const char* squares;  // piece_bb[colour][code] after the move
+    } cases[] = {
+        {"quiet knight", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1c3", WHITE, KNIGHT, "c3"},
+        {"pawn push", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", "e2e4", WHITE, WHITE_PAWN, "e4"},
+        {"king step", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", "e8d7", BLACK, KING, "d7"},
+        {"capture takes the victim's square", "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", "d1d5", BLACK, QUEEN, ""},
+        {"capture moves the capturer", "4k3/8/8/3q4/8/8/8/3RK3 w - - 0 1", "d1d5", WHITE, ROOK, "d5"},
+        {"promotion drops the pawn", "1r5k/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", WHITE, WHITE_PAWN, ""},
+        {"promotion adds the piece", "1r5k/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", WHITE, KNIGHT, "b8"},
+        {"quiet promotion", "7k/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", WHITE, QUEEN, "a8"},
+        {"en passant victim", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", BLACK, BLACK_PAWN, ""},
+        {"castling moves the rook", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", WHITE, ROOK, "a1 f1"},
+        {"castling moves the king", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", BLACK, KING, "c8"},
+    };
+    for (const auto& c : cases) {
+        setup(c.fen);
+        const Snapshot before = Snapshot::take();
+        ASSERT_EQ(play(c.move), 1) << c.what;
+        EXPECT_EQ(piece_bb[c.colour][c.code], squareset(c.squares)) << c.what;
+        EXPECT_EQ(positionok(), 1) << c.what << ": " << position_fault;
+        unmakemove();
+        EXPECT_TRUE(Snapshot::take() == before) << c.what;
+    }
+    // The position check notices a set that has gone stale.
+    setup("4k3/8/8/8/8/8/8/1N2K3 w - - 0 1");
+    piece_bb[WHITE][KNIGHT] ^= squareset("b1 c3");
+    EXPECT_EQ(positionok(), 0);
+    EXPECT_STREQ(position_fault, "piece_bb disagrees with the board");
+}
+
 TEST_F(Makemove, BadCastleRequestIsRefused) {
     setup("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     checkcondition();

@@ -13,7 +13,7 @@ struct Snapshot {
     BoardCell cells[256];
     PieceSlot lists[2][16];
     uint8_t pawn_slots[2];
-    Bitboard occ[2], pawns[2];
+    Bitboard occ[2], pawns[2], kinds[2][8];
     int mat[2];
     uint8_t counts[2][8];
     int side_, xside_, fifty, ply_, history;
@@ -28,6 +28,7 @@ struct Snapshot {
         std::memcpy(s.pawn_slots, first_pawn_slot, sizeof first_pawn_slot);
         std::memcpy(s.occ, occupied_bb, sizeof occupied_bb);
         std::memcpy(s.pawns, pawn_bb, sizeof pawn_bb);
+        std::memcpy(s.kinds, piece_bb, sizeof piece_bb);
         std::memcpy(s.mat, material, sizeof material);
         std::memcpy(s.counts, piece_count, sizeof piece_count);
         s.side_ = side;
@@ -52,8 +53,9 @@ struct Snapshot {
         return std::memcmp(cells, o.cells, sizeof cells) == 0 &&
                std::memcmp(pawn_slots, o.pawn_slots, sizeof pawn_slots) == 0 &&
                std::memcmp(occ, o.occ, sizeof occ) == 0 && std::memcmp(pawns, o.pawns, sizeof pawns) == 0 &&
-               std::memcmp(mat, o.mat, sizeof mat) == 0 && std::memcmp(counts, o.counts, sizeof counts) == 0 &&
-               side_ == o.side_ && xside_ == o.xside_ && fifty == o.fifty && ply_ == o.ply_ && history == o.history &&
-               rights == o.rights && castled_ == o.castled_ && ep == o.ep && key == o.key && keys == o.keys;
+               std::memcmp(kinds, o.kinds, sizeof kinds) == 0 && std::memcmp(mat, o.mat, sizeof mat) == 0 &&
+               std::memcmp(counts, o.counts, sizeof counts) == 0 && side_ == o.side_ && xside_ == o.xside_ &&
+               fifty == o.fifty && ply_ == o.ply_ && history == o.history && rights == o.rights &&
+               castled_ == o.castled_ && ep == o.ep && key == o.key && keys == o.keys;
     }
 };
