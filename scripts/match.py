@@ -344,8 +344,16 @@ class EngineEntry:
         if kind == "tarvo":
             ini = os.path.abspath(arg) if arg else os.path.join(ROOT, "option.ini")
             self.argv = [os.path.abspath(tarvo_binary)]
-            self.files = {"option.ini": ini,
-                          "zobrist.dat": os.path.join(ROOT, "tests", "fixtures", "zobrist.dat")}
+            # The files are read now, once: a match keeps the option file it
+            # was started with even when the file is rewritten meanwhile.
+            self.files = {}
+            for name, src in (("option.ini", ini),
+                              ("zobrist.dat", os.path.join(ROOT, "tests", "fixtures", "zobrist.dat"))):
+                try:
+                    with open(src, "rb") as f:
+                        self.files[name] = f.read()
+                except OSError as e:
+                    raise SystemExit(f"{text}: cannot read {src} ({e.strerror})")
             self.name = "Tarvo" + (f" ({os.path.basename(arg)})" if arg else "")
         elif kind in PEERS:
             self.argv = list(PEERS[kind])
@@ -376,8 +384,9 @@ class Engine:
     def __init__(self, entry):
         self.entry = entry
         self.dir = tempfile.mkdtemp(prefix="tarvo-match-")
-        for name, src in entry.files.items():
-            shutil.copy(src, os.path.join(self.dir, name))
+        for name, content in entry.files.items():
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(content)
         if entry.polyglot:
             with open(os.path.join(self.dir, "polyglot.ini"), "w") as f:
                 f.write(entry.polyglot)

@@ -302,6 +302,19 @@ class TarvoMatches(unittest.TestCase):
     def tearDown(self):
         self.dir.cleanup()
 
+    def test_an_engine_keeps_the_option_file_it_was_started_with(self):
+        entry = match.EngineEntry("tarvo:" + self.ini, TARVO)
+        with open(self.ini) as f:
+            before = f.read()
+        with open(self.ini, "w") as f:
+            f.write("rewritten during the match\n")
+        engine = match.Engine(entry)
+        try:
+            with open(os.path.join(engine.dir, "option.ini")) as f:
+                self.assertEqual(f.read(), before)
+        finally:
+            engine.close()
+
     def test_the_match_stops_when_the_sprt_decides(self):
         suite = os.path.join(self.dir.name, "ten.txt")
         with open(os.path.join(ROOT, "openings", "8ply.txt")) as f:
