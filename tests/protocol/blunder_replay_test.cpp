@@ -39,8 +39,7 @@ std::vector<std::string> replay(const std::string& dir) {
 // faithful.
 TEST(BlunderReplay, TheGamesOptionFilePlaysTheGameAndTheBlunder) {
     const std::string dir = make_work_dir("blunder-old", false, true);
-    write_file(dir + "/option.ini",
-               read_file(std::string(TARVO_SOURCE_DIR) + "/tests/fixtures/knight-blunder.ini"));
+    write_file(dir + "/option.ini", read_file(std::string(TARVO_SOURCE_DIR) + "/tests/fixtures/knight-blunder.ini"));
     const std::vector<std::string> game = {"g5f4", "a1a2", "b1c3", "d4d5", "c3d5", "e2e4", "f1b5", "f4e3"};
     EXPECT_EQ(replay(dir), game);
 }
