@@ -18,6 +18,10 @@ uint8_t do_futility_pruning;
 int futility_margin;
 int ext_futility_margin;
 uint8_t do_beta_pruning;
+int null_move;
+int late_move_reduction;
+int reverse_futility_margin;
+int check_extension_limit;
 
 int pawn;
 int knight;
@@ -71,6 +75,10 @@ const OptionKey option_keys[] = {
     {"futility_margin", SECTION_SEARCH, OPTION_INT, &futility_margin},
     {"ext_futility_margin", SECTION_SEARCH, OPTION_INT, &ext_futility_margin},
     {"do_beta_pruning", SECTION_SEARCH, OPTION_FLAG, &do_beta_pruning},
+    {"null_move", SECTION_SEARCH, OPTION_INT, &null_move},
+    {"late_move_reduction", SECTION_SEARCH, OPTION_INT, &late_move_reduction},
+    {"reverse_futility_margin", SECTION_SEARCH, OPTION_INT, &reverse_futility_margin},
+    {"check_extension_limit", SECTION_SEARCH, OPTION_INT, &check_extension_limit},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn},
     {"knight", SECTION_EVALUATION, OPTION_INT, &knight},

@@ -22,6 +22,11 @@ extern uint8_t do_futility_pruning;
 extern int futility_margin;      // depth 1
 extern int ext_futility_margin;  // depth 2
 extern uint8_t do_beta_pruning;
+// Techniques beyond the plain search; 0 (or an absent key) switches each off.
+extern int null_move;                // base reduction of the null-move search
+extern int late_move_reduction;      // percent of ln(depth) * ln(move number) that late quiet moves lose
+extern int reverse_futility_margin;  // per ply of depth (up to 5) that the static score must clear beta by
+extern int check_extension_limit;    // check extensions along one line
 
 // ---- [Evaluation] ----
 extern int pawn;

@@ -46,6 +46,22 @@ int wanted_ponder = 0;
 int default_hash_mb = -1;
 int default_ponder = 0;
 
+// The [Search] keys of the techniques beyond the plain search, offered as
+// spin options under their option.ini names; a value set applies from the
+// next "go".  The defaults shown are what option.ini gave at start-up.
+struct SearchOption {
+    const char* name;
+    int* variable;
+    int max;
+    int default_value;
+};
+SearchOption search_options[] = {
+    {"null_move", &null_move, 8, -1},
+    {"late_move_reduction", &late_move_reduction, 400, -1},
+    {"reverse_futility_margin", &reverse_futility_margin, 2000, -1},
+    {"check_extension_limit", &check_extension_limit, 64, -1},
+};
+
 // The largest Hash the table's allocation accepts (2^31 - 1 bytes).
 constexpr int MAX_HASH_MB = 2147;
 
@@ -175,6 +191,8 @@ void printid() {
     fputs("id author the Tarvo developers\n", stdout);
     printf("option name Hash type spin default %d min 0 max %d\n", default_hash_mb, MAX_HASH_MB);
     printf("option name Ponder type check default %s\n", default_ponder ? "true" : "false");
+    for (const SearchOption& o : search_options)
+        printf("option name %s type spin default %d min 0 max %d\n", o.name, o.default_value, o.max);
     fputs("uciok\n", stdout);
 }
 
@@ -210,6 +228,14 @@ void setoption(const char* args) {
         else if (strcasecmp(value, "false") == 0) wanted_ponder = 0;
         else printf("info string Ponder must be true or false: %s\n", value);
     } else {
+        for (const SearchOption& o : search_options) {
+            if (strcasecmp(name, o.name) != 0) continue;
+            long long v;
+            if (!integer(value, &v) || v < 0 || v > o.max)
+                printf("info string %s must be a number from 0 to %d: %s\n", o.name, o.max, value);
+            else *o.variable = int(v);
+            return;
+        }
         printf("info string Unknown option: %s\n", name);
     }
 }
@@ -555,6 +581,7 @@ void ucistart() {
     if (default_hash_mb < 0) {
         default_hash_mb = uci_hash_mb;
         default_ponder = uci_ponder;
+        for (SearchOption& o : search_options) o.default_value = *o.variable;
     }
     wanted_hash_mb = uci_hash_mb;
     wanted_ponder = uci_ponder;

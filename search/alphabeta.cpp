@@ -1,4 +1,5 @@
 // The full-width alpha-beta search below the root.
+#include <cmath>
 #include <cstdio>
 
 #include "board/attacks.h"
@@ -12,6 +13,39 @@
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/think.h"
+
+int check_extensions[MAX_PLY + 1];
+
+namespace {
+
+// Scores this far from a mate are mates; pruning leaves such windows alone.
+constexpr int MATE_BOUND = MATE - MAX_PLY;
+// Reverse futility works up to this depth.
+constexpr int REVERSE_FUTILITY_DEPTH = 5;
+// Moves searched at full depth before the reductions begin.
+constexpr int LMR_FULL_MOVES = 3;
+
+// A knight, bishop, rook or queen of colour c.
+inline bool hasnonpawns(int c) {
+    return piece_count[c][KNIGHT] + piece_count[c][BISHOP] + piece_count[c][ROOK] + piece_count[c][QUEEN] != 0;
+}
+
+// Reductions by depth and move number, ln(depth) * ln(number) scaled by
+// late_move_reduction percent; worked out again when the option changes.
+int lmr_reduction[64][64];
+int lmr_scale;
+
+inline int lmrtable(int depth, int number) {
+    if (lmr_scale != late_move_reduction) {
+        lmr_scale = late_move_reduction;
+        for (int d = 0; d < 64; d++)
+            for (int n = 0; n < 64; n++)
+                lmr_reduction[d][n] = d && n ? int(std::log(double(d)) * std::log(double(n)) * lmr_scale / 100.0) : 0;
+    }
+    return lmr_reduction[depth < 63 ? depth : 63][number < 63 ? number : 63];
+}
+
+}  // namespace
 
 // Negamax score of the current position searched `depth` plies deep inside
 // (alpha, beta), with null-window re-searches, a check extension, futility
@@ -93,8 +127,47 @@ int search(int alpha, int beta, int depth) {
             }
         }
     }
-    // Check extension.
-    const int new_depth = in_check_here ? depth : depth - 1;
+    // Static score of this node, for the pruning steps below (evaluated
+    // once, when one of them asks for it).
+    int static_score = 0;
+    bool evaluated = false;
+    const bool can_prune = null_window && !in_check_here && beta > -MATE_BOUND && beta < MATE_BOUND;
+    // Reverse futility: near the leaves, a static score above beta by a
+    // margin per ply stands.
+    if (reverse_futility_margin && can_prune && !evasion && depth <= REVERSE_FUTILITY_DEPTH) {
+        static_score = eval(1);
+        evaluated = true;
+        if (static_score - reverse_futility_margin * depth >= beta) return static_score;
+    }
+    // Null move: when passing still keeps the score at beta in a shallower
+    // search, so would a move.  Never twice in a row, and only with a piece
+    // besides pawns (zugzwang).
+    if (null_move && can_prune && depth >= 2 && undo_stack[history_len - 1].move != 0 && hasnonpawns(side)) {
+        if (!evaluated) static_score = eval(1);
+        evaluated = true;
+        if (static_score >= beta) {
+            const int reduced = depth - 1 - null_move - depth / 6;
+            // The pass's child lists its moves above this ply's (none yet).
+            move_end[ply] = move_end[ply - 1];
+            check_extensions[ply + 1] = check_extensions[ply];
+            makenullmove();
+            int score = -search(-beta, -beta + 1, reduced > 0 ? reduced : 0);
+            unmakenullmove();
+            if (stop_search) return 0;
+            if (score >= beta) {
+                if (score >= MATE_BOUND) score = beta;  // no mate is proven by a pass
+                if (table) storehash(bucket, score, depth, LOWER, 0);
+                return score;
+            }
+        }
+    }
+    // Check extension, limited along a line when check_extension_limit asks.
+    const bool extend = in_check_here && (check_extension_limit == 0 || check_extensions[ply] < check_extension_limit);
+    const int new_depth = extend ? depth : depth - 1;
+    check_extensions[ply + 1] = check_extensions[ply] + (extend ? 1 : 0);
+    // Late-move reductions of quiet moves handed out by history.
+    const bool reducing = late_move_reduction && !in_check_here && new_depth >= 2;
+    int searched = 0;
 
     // The moves, as the picker hands them out.
     pick_stage[ply] = PICK_GENERATE;
@@ -130,7 +203,22 @@ int search(int alpha, int beta, int depth) {
             if (new_depth <= 2 && material[side] - material[xside] > -alpha) prefetchevalcache();
         }
         legal = true;
-        const int score = searchmade(alpha, beta, new_depth, raised);
+        searched++;
+        int score;
+        int r = 0;
+        if (reducing && searched > LMR_FULL_MOVES && !(move_flags(m) & (FLAG_CAPTURE | FLAG_PROMOTION)) &&
+            !kingattacked(side)) {
+            r = lmrtable(new_depth, searched);
+            if (!null_window) r--;
+            if (pick_stage[ply] != PICK_BY_HISTORY) r--;  // countermove and killers
+            if (r > new_depth - 1) r = new_depth - 1;
+        }
+        if (r > 0) {
+            score = -search(-alpha - 1, -alpha, new_depth - r);
+            if (!stop_search && score > alpha) score = searchmade(alpha, beta, new_depth, true);
+        } else {
+            score = searchmade(alpha, beta, new_depth, raised);
+        }
         unmakemove();
         if (stop_search) return 0;
         if (score > alpha) {

@@ -37,6 +37,9 @@ inline void sortbykey(Entry* entries, int count, Key Entry::*key) {
     }
 }
 
+// Check extensions made along the line to each ply (the root's counts).
+extern int check_extensions[MAX_PLY + 1];
+
 int search(int alpha, int beta, int depth);
 int quiesce(int alpha, int beta, int qdepth);
 

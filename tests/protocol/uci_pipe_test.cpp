@@ -110,21 +110,25 @@ protected:
 
 TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
     // The banner and the console come first, as at every start.
-    ASSERT_GE(handshake.size(), 5u);
+    ASSERT_GE(handshake.size(), 9u);
     bool banner = false;
     for (const std::string& h : handshake) banner = banner || h == "Tarvo 3.0 QZ chess engine";
     EXPECT_TRUE(banner);
-    std::vector<std::string> block(handshake.end() - 4, handshake.end());
+    std::vector<std::string> block(handshake.end() - 8, handshake.end());
     block.push_back(l);
     const std::vector<std::string> expected = {
         "id name Tarvo 3.0 QZ",
         "id author the Tarvo developers",
         "option name Hash type spin default 128 min 0 max 2147",
         "option name Ponder type check default false",
+        "option name null_move type spin default 0 min 0 max 8",
+        "option name late_move_reduction type spin default 0 min 0 max 400",
+        "option name reverse_futility_margin type spin default 0 min 0 max 2000",
+        "option name check_extension_limit type spin default 0 min 0 max 64",
         "uciok",
     };
     EXPECT_EQ(block, expected);
-    EXPECT_EQ(handshake[handshake.size() - 5], "Tarvo> ");
+    EXPECT_EQ(handshake[handshake.size() - 9], "Tarvo> ");
 
     e.send("isready\n");
     ASSERT_TRUE(e.line(l, 30));
@@ -132,7 +136,7 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
     e.send("uci\n");
     std::vector<std::string> again;
     ASSERT_TRUE(e.until("uciok", l, 30, &again));
-    EXPECT_EQ(again.size(), 4u);
+    EXPECT_EQ(again.size(), 8u);
     e.send("quit\n");
     std::string rest;
     while (e.line(rest, 10)) EXPECT_EQ(rest.find("Bye"), std::string::npos);
@@ -325,6 +329,7 @@ TEST_F(UciPipe, MalformedLinesChangeNothing) {
         {"go wtime 1000 btime 1000 movestogo -1", "info string Malformed go: movestogo must be at least 0"},
         {"go sometimes", "info string Malformed go: unknown word sometimes"},
         {"setoption name Hash value lots", "info string Hash must be a number of MB from 0 to 2147: lots"},
+        {"setoption name null_move value 9", "info string null_move must be a number from 0 to 8: 9"},
         {"setoption name Hash value 3000", "info string Hash must be a number of MB from 0 to 2147: 3000"},
         {"setoption name Ponder value maybe", "info string Ponder must be true or false: maybe"},
         {"setoption name Colour value red", "info string Unknown option: Colour"},
