@@ -127,44 +127,49 @@ int search(int alpha, int beta, int depth) {
             }
         }
     }
-    // Static score of this node, for the pruning steps below (evaluated
-    // once, when one of them asks for it).
-    int static_score = 0;
-    bool evaluated = false;
-    const bool can_prune = null_window && !in_check_here && beta > -MATE_BOUND && beta < MATE_BOUND;
-    // Reverse futility: near the leaves, a static score above beta by a
-    // margin per ply stands.
-    if (reverse_futility_margin && can_prune && !evasion && depth <= REVERSE_FUTILITY_DEPTH) {
-        static_score = eval(1);
-        evaluated = true;
-        if (static_score - reverse_futility_margin * depth >= beta) return static_score;
-    }
-    // Null move: when passing still keeps the score at beta in a shallower
-    // search, so would a move.  Never twice in a row, and only with a piece
-    // besides pawns (zugzwang).
-    if (null_move && can_prune && depth >= 2 && undo_stack[history_len - 1].move != 0 && hasnonpawns(side)) {
-        if (!evaluated) static_score = eval(1);
-        evaluated = true;
-        if (static_score >= beta) {
-            const int reduced = depth - 1 - null_move - depth / 6;
-            // The pass's child lists its moves above this ply's (none yet).
-            move_end[ply] = move_end[ply - 1];
-            check_extensions[ply + 1] = check_extensions[ply];
-            makenullmove();
-            int score = -search(-beta, -beta + 1, reduced > 0 ? reduced : 0);
-            unmakenullmove();
-            if (stop_search) return 0;
-            if (score >= beta) {
-                if (score >= MATE_BOUND) score = beta;  // no mate is proven by a pass
-                if (table) storehash(bucket, score, depth, LOWER, 0);
-                return score;
+    // The techniques beyond the plain search, each switched by its key.
+    if ((reverse_futility_margin | null_move) && null_window && !in_check_here && beta > -MATE_BOUND &&
+        beta < MATE_BOUND) {
+        // The static score, evaluated once, when a step asks for it.
+        int static_score = 0;
+        bool evaluated = false;
+        // Reverse futility: near the leaves, a static score above beta by
+        // a margin per ply stands.
+        if (reverse_futility_margin && !evasion && depth <= REVERSE_FUTILITY_DEPTH) {
+            static_score = eval(1);
+            evaluated = true;
+            if (static_score - reverse_futility_margin * depth >= beta) return static_score;
+        }
+        // Null move: when passing still keeps the score at beta in a
+        // shallower search, so would a move.  Never twice in a row, and
+        // only with a piece besides pawns (zugzwang).
+        if (null_move && depth >= 2 && undo_stack[history_len - 1].move != 0 && hasnonpawns(side)) {
+            if (!evaluated) static_score = eval(1);
+            if (static_score >= beta) {
+                const int reduced = depth - 1 - null_move - depth / 6;
+                // The pass's child lists its moves above this ply's (none
+                // yet).
+                move_end[ply] = move_end[ply - 1];
+                check_extensions[ply + 1] = check_extensions[ply];
+                makenullmove();
+                int score = -search(-beta, -beta + 1, reduced > 0 ? reduced : 0);
+                unmakenullmove();
+                if (stop_search) return 0;
+                if (score >= beta) {
+                    if (score >= MATE_BOUND) score = beta;  // no mate is proven by a pass
+                    if (table) storehash(bucket, score, depth, LOWER, 0);
+                    return score;
+                }
             }
         }
     }
     // Check extension, limited along a line when check_extension_limit asks.
-    const bool extend = in_check_here && (check_extension_limit == 0 || check_extensions[ply] < check_extension_limit);
+    bool extend = in_check_here;
+    if (check_extension_limit) {
+        extend = extend && check_extensions[ply] < check_extension_limit;
+        check_extensions[ply + 1] = check_extensions[ply] + (extend ? 1 : 0);
+    }
     const int new_depth = extend ? depth : depth - 1;
-    check_extensions[ply + 1] = check_extensions[ply] + (extend ? 1 : 0);
     // Late-move reductions of quiet moves handed out by history.
     const bool reducing = late_move_reduction && !in_check_here && new_depth >= 2;
     int searched = 0;
@@ -203,10 +208,9 @@ int search(int alpha, int beta, int depth) {
             if (new_depth <= 2 && material[side] - material[xside] > -alpha) prefetchevalcache();
         }
         legal = true;
-        searched++;
         int score;
         int r = 0;
-        if (reducing && searched > LMR_FULL_MOVES && !(move_flags(m) & (FLAG_CAPTURE | FLAG_PROMOTION)) &&
+        if (reducing && ++searched > LMR_FULL_MOVES && !(move_flags(m) & (FLAG_CAPTURE | FLAG_PROMOTION)) &&
             !kingattacked(side)) {
             r = lmrtable(new_depth, searched);
             if (!null_window) r--;
