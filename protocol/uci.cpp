@@ -26,11 +26,11 @@
 #include "config/version.h"
 #include "position/fen.h"
 #include "position/notation.h"
-#include "protocol/xboard.h"
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/timeman.h"
 
 int uci_hash_mb = 0;
 int uci_ponder = 0;
@@ -55,16 +55,10 @@ constexpr int MAX_HASH_MB = 2147;
 constexpr uint64_t POLL_MASK = 63;
 
 // The search under way.
-bool search_infinite = false;   // "go infinite": bestmove only after "stop"
-bool search_ponder = false;     // "go ponder" not yet answered by "ponderhit"
-bool search_unlimited = false;  // no clock bounds the search
+bool search_infinite = false;  // "go infinite": bestmove only after "stop"
+bool search_ponder = false;    // "go ponder" not yet answered by "ponderhit"
 bool stop_requested = false;
 bool quit_requested = false;
-uint64_t node_limit = 0;      // "go nodes"; 0 none
-int clock_mode = TIME_MOVES;  // time_mode of the search's budget (TIME_FIXED: check the clock at every node)
-int hit_budget = 0;           // budget and time mode a ponderhit starts
-int hit_mode = TIME_MOVES;
-bool hit_unlimited = true;
 
 // Lines that arrived during a search and wait for its end.
 constexpr int QUEUE_LINES = 16;
@@ -313,12 +307,7 @@ int duringsearch(const char* line) {
             // The opponent played the expected move: from now on the search
             // runs on the engine's own clock.
             search_ponder = false;
-            if (!search_infinite && !hit_unlimited) {
-                search_unlimited = false;
-                time_per_move = hit_budget;
-                clock_mode = hit_mode;
-                stop_time = getms() + uint32_t(hit_budget);
-            }
+            startponderhit();
         }
         return 0;
     }
@@ -335,10 +324,6 @@ int duringsearch(const char* line) {
 // The search's look at its input, asked at every node (installed as
 // search_poll while the loop searches).
 int ucipoll() {
-    if (node_limit != 0 && nodes >= node_limit) return 1;
-    // No clock: the stop test's clock reading must never end the search.
-    if (search_unlimited) stop_time = UINT32_MAX;
-    if (clock_mode == TIME_FIXED && getms() >= stop_time) return 1;
     if ((nodes & POLL_MASK) != 0) return 0;
     while (inputready()) {
         int r = readline(poll_line);
@@ -451,49 +436,31 @@ Move expectedreply(Move m) {
 
 }  // namespace
 
-// Reads the words of "go" and sets the search's limits from them.
+// Reads the words of "go" into the limits, and the time manager sets the
+// search's limits from them.
 int uciprepare(const char* args) {
     GoRequest g;
     if (!readgo(args, &g)) return 0;
 
-    // The budget, by the same rules and with the same reserve as xboard's
-    // controls: a fixed time per move as "st", a clock with a move count
-    // as "level" with moves, a clock alone as "time" (a thirtieth of it).
-    // The increment is read and, as under xboard, not used.
-    const long long clock = side == WHITE ? g.wtime : g.btime;
-    int budget = INT_MAX, mode = TIME_MOVES;
-    bool unlimited = true;
-    engine_clock = clock >= 0 ? int(clock) : -1;
-    if (g.movetime >= 0) {
-        budget = int(g.movetime);
-        mode = TIME_FIXED;
-        unlimited = false;
-    } else if (clock >= 0) {
-        budget = g.movestogo > 0 ? int(clock / (g.movestogo + 1)) : int(clock / 30);
-        mode = g.movestogo > 0 ? TIME_MOVES : TIME_WHOLE_GAME;
-        unlimited = false;
-    }
-    if (!unlimited) {
-        time_per_move = budget;
-        budget = searchbudget();
-    }
-    max_depth = g.depth > 0 ? (g.depth > MAX_PLY ? MAX_PLY : int(g.depth)) : 128;
-    node_limit = uint64_t(g.nodes);
+    // The GUI can stop any search, so one without a depth goes as deep as
+    // the engine does.
+    const bool white = side == WHITE;
+    limits = NO_LIMITS;
+    limits.depth = g.depth > 0 && g.depth < MAX_PLY ? int(g.depth) : MAX_PLY;
+    limits.nodes = uint64_t(g.nodes);
+    limits.movetime = int(g.movetime);
+    limits.time = int(white ? g.wtime : g.btime);
+    limits.otime = int(white ? g.btime : g.wtime);
+    limits.inc = int(white ? g.winc : g.binc);
+    limits.oinc = int(white ? g.binc : g.winc);
+    limits.movestogo = int(g.movestogo);
+    limits.infinite = g.infinite;
+    limits.ponder = g.ponder;
     search_infinite = g.infinite;
     search_ponder = g.ponder;
-    hit_budget = budget;
-    hit_mode = mode;
-    hit_unlimited = unlimited;
-    search_unlimited = unlimited || g.infinite || g.ponder;
     stop_requested = false;
     quit_requested = false;
-    if (search_unlimited) {
-        time_per_move = INT_MAX;
-        time_mode = TIME_MOVES;
-    } else {
-        time_per_move = budget;
-        time_mode = mode;
-    }
+    setsearchlimits();
     return 1;
 }
 
@@ -506,12 +473,9 @@ void go(const char* args) {
 
     Move m = 0;
     if (legalmoves() > 0) {
-        clock_mode = time_mode;
-        time_mode = TIME_FIXED;  // the stop test asks ucipoll at every node
         search_poll = ucipoll;
         m = chosenmove(think(OUTPUT_UCI, 0));
         search_poll = nullptr;
-        time_mode = clock_mode;
     }
     // An infinite search, or a ponder search not yet hit, answers only when
     // told to.
@@ -523,7 +487,7 @@ void go(const char* args) {
         }
         if (r > 0 && duringsearch(poll_line)) break;
     }
-    search_infinite = search_ponder = search_unlimited = false;
+    search_infinite = search_ponder = false;
     node_limit = 0;
     if (quit_requested) return;
     if (m == 0) {
@@ -545,7 +509,6 @@ void ucistart() {
     setupinitial();
     resetsearch();
     pondering = 0;
-    engine_clock = -1;
     queue_head = queue_count = 0;
     // Defaults from option.ini: the table as start-up allocated it.
     uci_hash_mb = use_transposition && hash_table != nullptr

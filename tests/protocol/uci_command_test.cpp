@@ -18,6 +18,7 @@
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/think.h"
+#include "search/timeman.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -94,11 +95,11 @@ TEST_F(UciCommand, GoBudgets) {
         {"", "movetime 5000 wtime 1000 btime 1000", 1000 - 50 - 50, 2, 128},
         {"", "movetime 0", 0, 2, 128},
         {"", "wtime 3000 btime 3000 depth 7", 100, 1, 7},
-        {"", "depth 300", INT_MAX, 0, MAX_PLY},
-        {"", "infinite", INT_MAX, 0, 128},
-        {"", "nodes 5000", INT_MAX, 0, 128},
+        {"", "depth 300", INT_MAX, TIME_NONE, MAX_PLY},
+        {"", "infinite", INT_MAX, TIME_NONE, 128},
+        {"", "nodes 5000", INT_MAX, TIME_NONE, 128},
         // Pondering has no clock until "ponderhit".
-        {"", "ponder wtime 3000 btime 3000 movestogo 2", INT_MAX, 0, 128},
+        {"", "ponder wtime 3000 btime 3000 movestogo 2", INT_MAX, TIME_NONE, 128},
         // Unsupported words are read past.
         {"", "searchmoves e2e4 d2d4 movetime 200", 200, 2, 128},
         {"", "mate 3 movetime 200", 200, 2, 128},
@@ -121,9 +122,11 @@ TEST_F(UciCommand, ClockBudgetsMatchXboard) {
         xboardstart();
         xboardcommand("level 0 5 0\n");
         xboardcommand(("time " + std::to_string(cs) + "\n").c_str());
-        const int xboard_budget = searchbudget();
+        setsearchlimits();
+        const int xboard_budget = time_per_move;
         xboardcommand(("level 40 0:" + std::to_string(cs / 100) + " 0\n").c_str());
-        const int xboard_moves_budget = cs % 100 == 0 ? searchbudget() : -1;
+        setsearchlimits();
+        const int xboard_moves_budget = cs % 100 == 0 ? time_per_move : -1;
         testing::internal::GetCapturedStdout();
 
         testing::internal::CaptureStdout();
