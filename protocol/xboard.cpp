@@ -37,10 +37,6 @@ Move hint_move = 0;
 // "think as long as you like", and the sum with the clock stays meaningful).
 constexpr uint64_t MAX_TIME_MS = 2147483647u;
 
-// The record before the interface's first time command: a control of no
-// time, so that a search ends at its first clock reading.
-constexpr Limits NO_TIME_GIVEN = {0, 0, -1, -1, -1, 0, 0, 1, 0, 0, 0};
-
 // 1 when m is one of the moves generated in the current position (whole
 // words compared).  Regenerates ply 0's list.
 static int generatedmove(Move m) {
@@ -82,7 +78,7 @@ void xboardstart() {
     predicted_move = 0;
     ponder_hit = 0;
     saved_engine_side = NO_ENGINE_SIDE;
-    limits = NO_TIME_GIVEN;
+    limits = NO_LIMITS;
 }
 
 // The engine's own turn: search, play the move, announce a finished game,

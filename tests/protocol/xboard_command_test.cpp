@@ -41,7 +41,7 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
         int time_per_move, time_mode, movestogo;
     };
     const Case cases[] = {
-        {"st 10\n", 10000, 2, 1},
+        {"st 10\n", 10000, 2, -1},
         {"level 40 5 0\n", 5 * 60000 / 41, 0, 40},
         {"level 0 5 0\n", 10000, 1, 0},
         // A thirtieth of the remaining five minutes.
