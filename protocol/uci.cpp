@@ -22,6 +22,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "config/keys.h"
 #include "config/options.h"
 #include "config/version.h"
 #include "position/fen.h"
@@ -42,12 +43,10 @@ namespace {
 int wanted_hash_mb = 0;
 int wanted_ponder = 0;
 
-// The defaults the options show: what option.ini gave at start-up.
-int default_hash_mb = -1;
-int default_ponder = 0;
-
-// The largest Hash the table's allocation accepts (2^31 - 1 bytes).
-constexpr int MAX_HASH_MB = 2147;
+// The defaults the options show: what option.ini gave at start-up, by
+// row of option_keys (Hash: the table start-up allocated, MB).
+bool defaults_taken = false;
+int default_value[OPTION_KEYS_MAX];
 
 // How often a search looks at its input: every 64 nodes, a few tens of
 // microseconds, so that "stop" is obeyed at once.  The readiness test is a
@@ -164,12 +163,49 @@ void applyoptions() {
     thinking_on_opponent_time = uint8_t(uci_ponder);
 }
 
+// The value of an option's variable.
+int optionvalue(const OptionKey& k) {
+    return k.type == OPTION_FLAG ? *static_cast<uint8_t*>(k.variable) : *static_cast<int*>(k.variable);
+}
+
+void takedefaults() {
+    if (defaults_taken) return;
+    defaults_taken = true;
+    for (int i = 0; i < option_key_count; i++) {
+        const OptionKey& k = option_keys[i];
+        if (k.variable == &transposition_tables_size) default_value[i] = uci_hash_mb;
+        else if (k.variable == &thinking_on_opponent_time) default_value[i] = uci_ponder;
+        else default_value[i] = optionvalue(k);
+    }
+}
+
+// The option lines: Hash, Ponder and every [Search] key, in the table's
+// order.  A default from option.ini outside the range widens it.
 void printid() {
     printf("id name Tarvo %s\n", VERSION);
     fputs("id author the Tarvo developers\n", stdout);
-    printf("option name Hash type spin default %d min 0 max %d\n", default_hash_mb, MAX_HASH_MB);
-    printf("option name Ponder type check default %s\n", default_ponder ? "true" : "false");
+    for (int i = 0; i < option_key_count; i++) {
+        const OptionKey& k = option_keys[i];
+        const char* name = ucioptionname(k);
+        if (name == nullptr) continue;
+        const int v = default_value[i];
+        if (k.type == OPTION_FLAG) {
+            printf("option name %s type check default %s\n", name, v ? "true" : "false");
+        } else {
+            printf("option name %s type spin default %d min %d max %d\n", name, v, v < k.min ? v : k.min,
+                   v > k.max ? v : k.max);
+        }
+    }
     fputs("uciok\n", stdout);
+}
+
+// The row of the UCI option `name` (any letter case), or nullptr.
+const OptionKey* ucioption(const char* name) {
+    for (int i = 0; i < option_key_count; i++) {
+        const char* n = ucioptionname(option_keys[i]);
+        if (n != nullptr && strcasecmp(n, name) == 0) return &option_keys[i];
+    }
+    return nullptr;
 }
 
 // "setoption name <id> [value <x>]"; names are compared without regard to
@@ -192,19 +228,35 @@ void setoption(const char* args) {
         if (dst[0] != 0 && strlen(dst) + 1 < sizeof name) strcat(dst, " ");
         if (strlen(dst) + strlen(w) < sizeof name) strcat(dst, w);
     }
-    if (strcasecmp(name, "Hash") == 0) {
-        long long mb;
-        if (!integer(value, &mb) || mb < 0 || mb > MAX_HASH_MB) {
-            printf("info string Hash must be a number of MB from 0 to %d: %s\n", MAX_HASH_MB, value);
+    const OptionKey* k = ucioption(name);
+    if (k == nullptr) {
+        printf("info string Unknown option: %s\n", name);
+        return;
+    }
+    // Hash and Ponder wait for "isready" or "ucinewgame"; the search's
+    // parameters take effect at once (a line sent during a search waits for
+    // its end).
+    const char* shown = ucioptionname(*k);
+    if (k->type == OPTION_FLAG) {
+        int on;
+        if (strcasecmp(value, "true") == 0) on = 1;
+        else if (strcasecmp(value, "false") == 0) on = 0;
+        else {
+            printf("info string %s must be true or false: %s\n", shown, value);
             return;
         }
-        wanted_hash_mb = int(mb);
-    } else if (strcasecmp(name, "Ponder") == 0) {
-        if (strcasecmp(value, "true") == 0) wanted_ponder = 1;
-        else if (strcasecmp(value, "false") == 0) wanted_ponder = 0;
-        else printf("info string Ponder must be true or false: %s\n", value);
+        if (k->variable == &thinking_on_opponent_time) wanted_ponder = on;
+        else *static_cast<uint8_t*>(k->variable) = uint8_t(on);
     } else {
-        printf("info string Unknown option: %s\n", name);
+        const bool hash = k->variable == &transposition_tables_size;
+        long long n;
+        if (!integer(value, &n) || n < k->min || n > k->max) {
+            printf("info string %s must be a number%s from %d to %d: %s\n", shown, hash ? " of MB" : "", k->min, k->max,
+                   value);
+            return;
+        }
+        if (hash) wanted_hash_mb = int(n);
+        else *static_cast<int*>(k->variable) = int(n);
     }
 }
 
@@ -515,10 +567,7 @@ void ucistart() {
                       ? int((uint64_t(hash_buckets) * HASH_BUCKET_BYTES + 999999) / 1000000)
                       : 0;
     uci_ponder = thinking_on_opponent_time ? 1 : 0;
-    if (default_hash_mb < 0) {
-        default_hash_mb = uci_hash_mb;
-        default_ponder = uci_ponder;
-    }
+    takedefaults();
     wanted_hash_mb = uci_hash_mb;
     wanted_ponder = uci_ponder;
     printid();

@@ -9,6 +9,7 @@
 #include "board/makemove.h"
 #include "board/parsemove.h"
 #include "board/setup.h"
+#include "config/keys.h"
 #include "config/options.h"
 #include "position/fen.h"
 #include "position/notation.h"
@@ -19,6 +20,7 @@
 #include "search/hash.h"
 #include "search/think.h"
 #include "search/timeman.h"
+#include "tests/support/options.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -218,6 +220,50 @@ TEST_F(UciCommand, OptionsApplyAtIsreadyAndNewGame) {
     // The option lines keep showing option.ini's defaults.
     std::string out = run("uci");
     EXPECT_NE(out.find("option name Ponder type check default false\n"), std::string::npos) << out;
+}
+
+// Every [Search] key is a UCI option of its own name: the option lines list
+// it, and setoption sets it at once within its range and refuses anything
+// else with the range.
+TEST_F(UciCommand, SearchParametersAreOptions) {
+    SavedOptions saved;
+    saved.save();
+    const std::string lines = run("uci");
+    int seen = 0;
+    for (int i = 0; i < option_key_count; i++) {
+        const OptionKey& k = option_keys[i];
+        if (k.section != SECTION_SEARCH) continue;
+        SCOPED_TRACE(k.name);
+        seen++;
+        EXPECT_NE(
+            lines.find(std::string("option name ") + k.name + (k.type == OPTION_FLAG ? " type check" : " type spin")),
+            std::string::npos)
+            << lines;
+        const std::string set = std::string("setoption name ") + k.name + " value ";
+        if (k.type == OPTION_FLAG) {
+            uint8_t* v = static_cast<uint8_t*>(k.variable);
+            EXPECT_EQ(run(set + "false"), "");
+            EXPECT_EQ(*v, 0);
+            EXPECT_EQ(run(set + "TRUE"), "");
+            EXPECT_EQ(*v, 1);
+            EXPECT_EQ(run(set + "1"), std::string("info string ") + k.name + " must be true or false: 1\n");
+            EXPECT_EQ(*v, 1);
+        } else {
+            int* v = static_cast<int*>(k.variable);
+            const std::string range =
+                " must be a number from " + std::to_string(k.min) + " to " + std::to_string(k.max);
+            EXPECT_EQ(run(set + std::to_string(k.max)), "");
+            EXPECT_EQ(*v, k.max);
+            EXPECT_EQ(run(set + std::to_string(k.min)), "");
+            EXPECT_EQ(*v, k.min);
+            for (const std::string& bad : {std::to_string(k.max + 1), std::to_string(k.min - 1), std::string("x")}) {
+                EXPECT_EQ(run(set + bad), "info string " + std::string(k.name) + range + ": " + bad + "\n");
+                EXPECT_EQ(*v, k.min);
+            }
+        }
+    }
+    EXPECT_EQ(seen, 6);
+    saved.restore();
 }
 
 }  // namespace
