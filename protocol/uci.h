@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-// The longest line the loop takes: a "position" line of the longest game
-// the engine keeps (GAME_HISTORY_LIMIT moves of up to 6 characters) fits.
-constexpr int UCI_LINE = 32768;
+#include "protocol/uciinput.h"
 
 extern int uci_hash_mb;  // size of the transposition table now allocated, MB (10^6 bytes); 0 none
 extern int uci_ponder;   // the Ponder option now applied

@@ -1,0 +1,159 @@
+// The UCI loop's input.  Standard input is read with read(2) on its
+// descriptor, never through stdio, so that what select reports and what has
+// been read never disagree: every byte read is either in the partial line or
+// in the queue of whole lines.  The queue is one block of text, each entry a
+// state byte (waiting or taken), the line and a NUL; entries leave it from
+// the front, and those a search took out of the middle are skipped there.
+#include "protocol/uciinput.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "search/clock.h"
+
+namespace {
+
+constexpr char WAITING = 1, TAKEN = 0;
+
+char queue[UCI_WAITING_BYTES + UCI_LINE + 2];
+int head = 0;  // first entry not yet handed to the loop
+int scan = 0;  // the entry the search's walk stands on
+int tail = 0;  // end of the last entry
+
+char partial[UCI_LINE];  // the line being read, up to its newline
+int partial_len = 0;
+bool overlong = false;  // the line being read is longer than UCI_LINE - 1
+bool cut = false;       // it held a NUL: the rest of it is dropped
+bool ended = false;
+int quit_lines = 0;  // waiting lines whose first word is "quit"
+
+char block[1 << 16];
+
+bool isquit(const char* line) {
+    while (*line == ' ' || *line == '\t') ++line;
+    return strncmp(line, "quit", 4) == 0 && (line[4] == 0 || line[4] == ' ' || line[4] == '\t' || line[4] == '\r');
+}
+
+// The entry after the one at offset e.
+int after(int e) { return e + 1 + int(strlen(queue + e + 1)) + 1; }
+
+// A whole line has been read: into the queue, unless it cannot be run.
+void endline() {
+    if (overlong) {
+        fputs("info string Line too long, ignored\n", stdout);
+    } else {
+        while (partial_len > 0 && partial[partial_len - 1] == '\r') partial_len--;
+        const int need = partial_len + 2;
+        if (tail + need > int(sizeof queue) && head > 0) {
+            // Close the gap the lines handed out left at the front.
+            memmove(queue, queue + head, size_t(tail - head));
+            scan -= head;
+            tail -= head;
+            head = 0;
+        }
+        if (tail - head + partial_len > UCI_WAITING_BYTES) {
+            partial[partial_len < 40 ? partial_len : 40] = 0;
+            printf("info string Too many lines waiting; ignored: %s\n", partial);
+        } else {
+            queue[tail] = WAITING;
+            memcpy(queue + tail + 1, partial, size_t(partial_len));
+            queue[tail + 1 + partial_len] = 0;
+            tail += need;
+            if (isquit(queue + tail - need + 1)) quit_lines++;
+        }
+    }
+    partial_len = 0;
+    overlong = cut = false;
+}
+
+// Cuts n bytes just read into lines.
+void take(const char* bytes, ssize_t n) {
+    for (ssize_t i = 0; i < n; i++) {
+        const char c = bytes[i];
+        if (c == '\n') {
+            endline();
+        } else if (overlong || cut) {
+        } else if (c == 0) {
+            cut = true;
+        } else if (partial_len < UCI_LINE - 1) {
+            partial[partial_len++] = c;
+        } else {
+            overlong = true;
+        }
+    }
+}
+
+// One read of standard input, which waits when nothing is there.  0 at end
+// of input (a last line without its newline is then taken whole).
+int readonce() {
+    if (ended) return 0;
+    ssize_t n;
+    do n = read(0, block, sizeof block);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (partial_len > 0 || overlong || cut) endline();
+        ended = true;
+        return 0;
+    }
+    take(block, n);
+    return 1;
+}
+
+// Skips the entries taken out of the middle of the queue.
+void skiptaken(int* e) {
+    while (*e < tail && queue[*e] == TAKEN) *e = after(*e);
+}
+
+}  // namespace
+
+void inputreset() {
+    head = scan = tail = 0;
+    partial_len = 0;
+    overlong = cut = ended = false;
+    quit_lines = 0;
+}
+
+void inputpoll() {
+    if (!ended && inputready()) readonce();
+}
+
+int inputblock() { return readonce(); }
+
+int inputended() { return ended ? 1 : 0; }
+
+int quitwaiting() { return quit_lines > 0 ? 1 : 0; }
+
+const char* inputnext() {
+    skiptaken(&head);
+    if (head >= tail) {
+        head = scan = tail = 0;
+        return nullptr;
+    }
+    const char* line = queue + head + 1;
+    if (isquit(line)) quit_lines--;
+    queue[head] = TAKEN;
+    head = after(head);
+    if (scan < head) scan = head;
+    return line;
+}
+
+void inputrestart() { scan = head; }
+
+const char* inputlook() {
+    skiptaken(&scan);
+    return scan < tail ? queue + scan + 1 : nullptr;
+}
+
+void inputkeep() {
+    if (scan < tail) scan = after(scan);
+}
+
+void inputtake() {
+    if (scan >= tail) return;
+    if (isquit(queue + scan + 1)) quit_lines--;
+    queue[scan] = TAKEN;
+    scan = after(scan);
+}
