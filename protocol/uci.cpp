@@ -36,6 +36,7 @@
 
 int uci_hash_mb = 0;
 int uci_ponder = 0;
+void (*uci_bestmove_check)(uint32_t move, uint64_t go_key) = nullptr;
 
 namespace {
 
@@ -314,9 +315,8 @@ void position(const char* args) {
 
 // The search's look at the lines waiting, in arrival order, also while a
 // finished infinite or ponder search waits: the lines that concern the
-// search are acted on and taken, every other one waits for its end.  The
-// walk stops at a waiting "go": what follows it belongs to that search.
-// A waiting "quit" ends the search and the program.  1 when the search
+// search are acted on and taken, every other one waits for its end; the
+// walk ends at the first "stop".  A waiting "quit" ends the search and the program.  1 when the search
 // must end now.
 int lookatinput() {
     if (quitwaiting()) {
@@ -347,8 +347,6 @@ int lookatinput() {
                     deadline = getms() + uint32_t(hit_budget);
                 }
             }
-        } else if (strcmp(w, "go") == 0) {
-            break;
         } else {
             inputkeep();
         }
@@ -541,6 +539,7 @@ namespace {
 // "go": sets the limits, searches, waits after an infinite or ponder search
 // for "stop" or "ponderhit", and answers "bestmove" (unless "quit" came).
 void go(const char* args) {
+    const uint64_t go_key = hash_key;
     uciprepare(args);
     // The lines already waiting arrived during this search.
     inputrestart();
@@ -557,15 +556,14 @@ void go(const char* args) {
     }
     // An infinite search, or a ponder search not yet hit, answers only when
     // told to.
-    while ((search_infinite || search_ponder) && !stop_requested && !quit_requested) {
-        if (lookatinput() || inputended()) break;
-        inputblock();
-    }
+    auto waiting = [] { return (search_infinite || search_ponder) && !stop_requested && !quit_requested; };
+    while (waiting() && !lookatinput() && !inputended() && waiting()) inputblock();
     search_infinite = search_ponder = search_unlimited = false;
     node_limit = 0;
     mate_goal = 0;
     root_only_count = 0;
     if (quit_requested) return;
+    if (uci_bestmove_check != nullptr) uci_bestmove_check(m, go_key);
     if (m == 0) {
         fputs("bestmove 0000\n", stdout);
         return;

@@ -8,6 +8,11 @@
 extern int uci_hash_mb;  // size of the transposition table now allocated, MB (10^6 bytes); 0 none
 extern int uci_ponder;   // the Ponder option now applied
 
+// Asked just before each "bestmove" is printed, with the move (0 for
+// "0000") and the key of the position its "go" was read in; null normally.
+// The fuzz target checks there that the move is legal in that position.
+extern void (*uci_bestmove_check)(uint32_t move, uint64_t go_key);
+
 // Runs until "quit" or end of input.  The console's word "uci" has already
 // been read: the loop answers it first.
 void uciloop();

@@ -23,10 +23,11 @@ int head = 0;  // first entry not yet handed to the loop
 int scan = 0;  // the entry the search's walk stands on
 int tail = 0;  // end of the last entry
 
-char partial[UCI_LINE];  // the line being read, up to its newline
+char partial[UCI_LINE];  // the text of the line being read, up to its newline
 int partial_len = 0;
-bool overlong = false;  // the line being read is longer than UCI_LINE - 1
-bool cut = false;       // it held a NUL: the rest of it is dropped
+int line_len = 0;       // bytes of that line so far, a NUL and what follows it included
+bool overlong = false;  // the line is longer than UCI_LINE - 1 bytes: none of it runs
+bool cut = false;       // it held a NUL: its text ends there
 bool ended = false;
 int quit_lines = 0;  // waiting lines whose first word is "quit"
 
@@ -65,7 +66,7 @@ void endline() {
             if (isquit(queue + tail - need + 1)) quit_lines++;
         }
     }
-    partial_len = 0;
+    partial_len = line_len = 0;
     overlong = cut = false;
 }
 
@@ -75,13 +76,12 @@ void take(const char* bytes, ssize_t n) {
         const char c = bytes[i];
         if (c == '\n') {
             endline();
-        } else if (overlong || cut) {
-        } else if (c == 0) {
-            cut = true;
-        } else if (partial_len < UCI_LINE - 1) {
-            partial[partial_len++] = c;
-        } else {
+        } else if (line_len == UCI_LINE - 1) {
             overlong = true;
+        } else {
+            line_len++;
+            if (c == 0) cut = true;
+            else if (!cut) partial[partial_len++] = c;
         }
     }
 }
@@ -94,7 +94,7 @@ int readonce() {
     do n = read(0, block, sizeof block);
     while (n < 0 && errno == EINTR);
     if (n <= 0) {
-        if (partial_len > 0 || overlong || cut) endline();
+        if (line_len > 0 || overlong) endline();
         ended = true;
         return 0;
     }
@@ -111,7 +111,7 @@ void skiptaken(int* e) {
 
 void inputreset() {
     head = scan = tail = 0;
-    partial_len = 0;
+    partial_len = line_len = 0;
     overlong = cut = ended = false;
     quit_lines = 0;
 }
