@@ -24,7 +24,8 @@ void uciloop();
 //   must end.
 // uciprepare: reads the words after "go" and sets the search's limits
 //   (time_per_move, time_mode, max_depth, the node limit) as that search
-//   would use them; 0, after an "info string", when the words are malformed.
+//   would use them; 0, after an "info string", when a word is malformed
+//   (the others are still read, and the search is then one ply deep).
 void ucistart();
 int ucicommand(const char* line);
 int uciprepare(const char* go_args);

@@ -18,10 +18,15 @@ namespace {
 
 constexpr char WAITING = 1, TAKEN = 0;
 
-char queue[UCI_WAITING_BYTES + UCI_LINE + 2];
-int head = 0;  // first entry not yet handed to the loop
-int scan = 0;  // the entry the search's walk stands on
-int tail = 0;  // end of the last entry
+// Short lines ("stop", "isready", "quit") still find room when long ones
+// have filled the queue.
+constexpr int SHORT_LINE = 64, SHORT_ROOM = 1 << 16;
+
+char queue[UCI_WAITING_BYTES + SHORT_ROOM];
+int head = 0;        // first entry not yet handed to the loop
+int scan = 0;        // the entry the search's walk stands on
+int tail = 0;        // end of the last entry
+bool holes = false;  // entries were taken out of the middle since the last squeeze
 
 char partial[UCI_LINE];  // the text of the line being read, up to its newline
 int partial_len = 0;
@@ -41,6 +46,26 @@ bool isquit(const char* line) {
 // The entry after the one at offset e.
 int after(int e) { return e + 1 + int(strlen(queue + e + 1)) + 1; }
 
+// Moves the waiting entries to the front of the queue, without the gap
+// that the lines handed out left there and the holes of those taken out of
+// the middle; the walk keeps its place.
+void squeeze() {
+    int to = 0, walk = -1;
+    for (int e = head; e < tail;) {
+        const int next = after(e);
+        if (e == scan) walk = to;
+        if (queue[e] == WAITING) {
+            if (to != e) memmove(queue + to, queue + e, size_t(next - e));
+            to += next - e;
+        }
+        e = next;
+    }
+    head = 0;
+    scan = walk >= 0 ? walk : to;
+    tail = to;
+    holes = false;
+}
+
 // A whole line has been read: into the queue, unless it cannot be run.
 void endline() {
     if (overlong) {
@@ -48,14 +73,9 @@ void endline() {
     } else {
         while (partial_len > 0 && partial[partial_len - 1] == '\r') partial_len--;
         const int need = partial_len + 2;
-        if (tail + need > int(sizeof queue) && head > 0) {
-            // Close the gap the lines handed out left at the front.
-            memmove(queue, queue + head, size_t(tail - head));
-            scan -= head;
-            tail -= head;
-            head = 0;
-        }
-        if (tail - head + partial_len > UCI_WAITING_BYTES) {
+        const int limit = partial_len <= SHORT_LINE ? int(sizeof queue) : UCI_WAITING_BYTES;
+        if (tail + need > limit && (head > 0 || holes)) squeeze();
+        if (tail + need > limit) {
             partial[partial_len < 40 ? partial_len : 40] = 0;
             printf("info string Too many lines waiting; ignored: %s\n", partial);
         } else {
@@ -114,6 +134,7 @@ void inputreset() {
     partial_len = line_len = 0;
     overlong = cut = ended = false;
     quit_lines = 0;
+    holes = false;
 }
 
 void inputpoll() {
@@ -155,5 +176,6 @@ void inputtake() {
     if (scan >= tail) return;
     if (isquit(queue + scan + 1)) quit_lines--;
     queue[scan] = TAKEN;
+    holes = true;
     scan = after(scan);
 }

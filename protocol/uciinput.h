@@ -9,8 +9,9 @@
 // A longer line is dropped whole with an info string; no part of it runs.
 constexpr int UCI_LINE = 32768;
 
-// How much text may wait at once, newlines not counted.  Beyond it a line
-// is refused with an info string: only a runaway sender gets there.
+// How much text may wait at once.  Beyond it a line is refused with an
+// info string (only a runaway sender gets there); short lines such as
+// "stop" have some room more.
 constexpr int UCI_WAITING_BYTES = 1 << 22;
 
 // Forgets every waiting line and any partial one; input not ended.

@@ -40,7 +40,8 @@ struct Transcript {
     std::vector<std::string> steps;
 };
 
-// The text of a send step with {NUL} and {N*text} expanded.
+// The text of a send step with {NUL} and {N*text} expanded (text may hold
+// more of them).
 std::string expand(const std::string& t) {
     std::string out;
     for (size_t i = 0; i < t.size();) {
@@ -50,11 +51,12 @@ std::string expand(const std::string& t) {
             continue;
         }
         const size_t star = t.find('*', i);
-        const size_t close = t.find('}', i);
-        if (t[i] == '{' && star != std::string::npos && close != std::string::npos && star < close) {
-            const int n = std::stoi(t.substr(i + 1, star - i - 1));
-            for (int k = 0; k < n; k++) out += t.substr(star + 1, close - star - 1);
-            i = close + 1;
+        if (t[i] == '{' && star != std::string::npos) {
+            size_t close = star + 1;
+            for (int depth = 1; depth > 0; close++) depth += t[close] == '{' ? 1 : t[close] == '}' ? -1 : 0;
+            const std::string inner = expand(t.substr(star + 1, close - star - 2));
+            for (int k = std::stoi(t.substr(i + 1, star - i - 1)); k > 0; k--) out += inner;
+            i = close;
             continue;
         }
         out += t[i++];
@@ -153,6 +155,12 @@ const Transcript TRANSCRIPTS[] = {
      {"> position startpos", "> go infinite", "<< info depth 2 *",
       "> {20*position startpos moves e2e4\ngo depth 1\n}stop", "< bestmove in startpos",
       "{20}< bestmove in startpos moves e2e4"}},
+    // Beyond 4 MB of waiting lines the rest is refused, but "stop" still
+    // gets through and the lines kept run.
+    {"AbsurdAmountRefused",
+     {"> position startpos", "> go infinite", "<< info depth 2 *", "> {150*position startpos moves{30000* }e2e4\n}stop",
+      "< info string Too many lines waiting; ignored: position startpos moves *", "<< bestmove *", "> go depth 1",
+      "< bestmove in startpos moves e2e4"}},
     // A line without its newline does not hold up the clock.
     {"PartialLineDuringATimedSearch",
      {"> position startpos", "> go movetime 300", "~ isre", "<2 bestmove", "& 1", "> ady", "< readyok"}},
