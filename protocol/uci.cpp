@@ -514,7 +514,8 @@ int uciprepare(const char* args) {
     max_depth = g.depth > 0 ? (g.depth > MAX_PLY ? MAX_PLY : int(g.depth)) : 128;
     // A malformed go is still answered, and at once.
     if (!wellformed) max_depth = 1;
-    mate_goal = int(g.mate);
+    // A mate further away than the search's plies cannot be scored anyway.
+    mate_goal = g.mate > MAX_PLY ? MAX_PLY : int(g.mate);
     node_limit = uint64_t(g.nodes);
     search_infinite = g.infinite;
     search_ponder = g.ponder;
