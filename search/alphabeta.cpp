@@ -13,6 +13,13 @@
 #include "search/search.h"
 #include "search/think.h"
 
+// The value a futility cut-off returns for the material estimate: a static
+// score, and never above the alpha it failed to reach.
+static inline int failedlow(int estimate, int alpha) {
+    const int s = boundedscore(estimate);
+    return s < alpha ? s : alpha;
+}
+
 // Negamax score of the current position searched `depth` plies deep inside
 // (alpha, beta), with null-window re-searches, a check extension, futility
 // and beta pruning near the leaves and transposition-table cut-offs in
@@ -45,8 +52,9 @@ int search(int alpha, int beta, int depth) {
     const int balance = material[side] - material[xside];
     // Futility pruning.
     if (do_futility_pruning && null_window && !in_check_here && balance < alpha && !evasion) {
-        if (depth == 1 && balance + futility_margin <= alpha) return balance + futility_margin;
-        if (depth == 2 && balance + ext_futility_margin <= alpha) return balance + ext_futility_margin;
+        if (depth == 1 && balance + futility_margin <= alpha) return failedlow(balance + futility_margin, alpha);
+        if (depth == 2 && balance + ext_futility_margin <= alpha)
+            return failedlow(balance + ext_futility_margin, alpha);
     }
     // Beta pruning: far ahead in material, the static score holds
     // even after what the opponent threatens.

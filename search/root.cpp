@@ -10,10 +10,13 @@
 
 RootMove root_moves[MAX_MOVES_PER_PLY];
 int root_count = 0;
+Move root_only[MAX_MOVES_PER_PLY];
+int root_only_count = 0;
 
-// Fills root_moves with the legal moves of the position at ply 0, each
-// scored by a quiescence search of the position after it, best first
-// (equal scores keep generation order).  The position is unchanged.
+// Fills root_moves with the legal moves of the position at ply 0 (those
+// of root_only when it lists any), each scored by a quiescence search of
+// the position after it, best first (equal scores keep generation order).
+// The position is unchanged.
 void buildrootlist() {
     // Check records of ply 0 and the pseudo-legal moves.
     checkcondition();
@@ -31,6 +34,17 @@ void buildrootlist() {
     }
     // Stable sort, highest score first.
     sortbykey(root_moves, root_count, &RootMove::score);
+    // Only the moves asked for, in the same order.
+    if (root_only_count > 0) {
+        int kept = 0;
+        for (int i = 0; i < root_count; i++)
+            for (int j = 0; j < root_only_count; j++)
+                if (root_moves[i].move == root_only[j]) {
+                    root_moves[kept++] = root_moves[i];
+                    break;
+                }
+        root_count = kept;
+    }
 }
 
 // Negamax score of the root searched `depth` plies deep inside (alpha,

@@ -23,6 +23,7 @@ uint8_t follow_pv = 0;
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 Move prev_pv[MAX_PLY];
+int mate_goal = 0;
 
 // Prints the thinking line of a completed iteration in the console style
 // or the xboard style, then flushes.
@@ -118,6 +119,8 @@ Move think(int output_style, int resume) {
         for (int i = 0; i < pv_length[0]; i++) prev_pv[i] = pv[0][i];
         if (output_style == OUTPUT_XBOARD || output_style == OUTPUT_CONSOLE) thinkingline(output_style, d, score);
         if (output_style == OUTPUT_UCI) uciline(d, score);
+        // A mate in k moves scores MATE - (2k - 1).
+        if (mate_goal > 0 && score >= MATE - (2 * mate_goal - 1)) break;
     }
     // The first move of the last completed iteration's line.
     return result;
