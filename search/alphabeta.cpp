@@ -27,8 +27,9 @@ int search(int alpha, int beta, int depth) {
         stop_search = 1;
         return 0;
     }
-    // Empty line from here.
+    // Empty line from here; not evaluated yet.
     pv_length[ply] = ply;
+    ply_stack[ply].static_eval = NO_EVAL;
     // Draws, and the end of the per-ply tables (ply 127 is the
     // deepest node; it never makes a move).
     if (ply > 0) {
@@ -52,6 +53,7 @@ int search(int alpha, int beta, int depth) {
     // even after what the opponent threatens.
     if (do_beta_pruning && null_window && !in_check_here && balance > beta && !evasion && depth <= 2) {
         const int s = eval(1);
+        ply_stack[ply].static_eval = s;
         if (s >= beta) {
             const int t = threatvalue();
             if (s - t >= beta) return s;
@@ -97,7 +99,7 @@ int search(int alpha, int beta, int depth) {
     const int new_depth = in_check_here ? depth : depth - 1;
 
     // The moves, as the picker hands them out.
-    pick_stage[ply] = PICK_GENERATE;
+    ply_stack[ply].pick_stage = PICK_GENERATE;
     bool legal = false;
     bool raised = false;
     Move best = 0;
@@ -121,6 +123,7 @@ int search(int alpha, int beta, int depth) {
         // A move onto a king is never made; an illegal one is refused.
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        enterply(m);
         if (new_depth == 0) {
             prefetchevalcache();
         } else {

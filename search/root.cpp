@@ -25,6 +25,7 @@ void buildrootlist() {
         const Move m = move_stack[i].move;
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        enterply(m);
         const int score = stop_search ? 0 : -quiesce(-MATE, MATE, 0);
         root_moves[root_count++] = RootMove{m, score, 0};
         unmakemove();
@@ -54,6 +55,7 @@ int rootsearch(int alpha, int beta, int depth) {
         const Move m = root_moves[i].move;
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        enterply(m);
         if (new_depth == 0) prefetchevalcache();
         else prefetchbucket();
         searched = true;

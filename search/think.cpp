@@ -73,7 +73,7 @@ Move think(int output_style, int resume) {
     } else {
         iteration_depth = 1;
         std::memset(prev_pv, 0, sizeof prev_pv);
-        std::memset(killers, 0, sizeof killers);
+        clearkillers();
         std::memset(pv, 0, sizeof pv);
         std::memset(history, 0, sizeof history);
         std::memset(countermove, 0, sizeof countermove);
