@@ -19,11 +19,15 @@ struct KillerSlot {
 constexpr int NO_EVAL = -32768;
 
 // The node at one ply.  The position itself is global; the record holds
-// what the search keeps per ply beside it.  The check and pin records
+// what the search keeps per ply beside it, a cache line per ply (found by
+// a shift).  How the node was reached and its static evaluation are
+// recorded by the full-width search (search and rootsearch) for its own
+// nodes and their children; the quiescence search below them records
+// nothing here, which keeps its nodes as cheap as they were.  The check and pin records
 // (in_check, check_or_pin_count) and the move list ends (move_end) belong
 // to the board, and the principal variation rows (pv, pv_length) to the
 // iterative deepening.
-struct PlyRecord {
+struct alignas(64) PlyRecord {
     // The move picker (a PickStage, the first entry not handed out yet, and
     // the move its PV stage handed out, 0 if none).
     uint8_t pick_stage;

@@ -5,7 +5,6 @@
 #include "config/options.h"
 #include "eval/eval.h"
 #include "search/clock.h"
-#include "search/plystack.h"
 #include "search/search.h"
 #include "search/think.h"
 
@@ -31,7 +30,6 @@ int quiesce(int alpha, int beta, int qdepth) {
     // makemove's legality test, so they wait until a capture is to be
     // made: most nodes end at the stand-pat.)
     const int stand = eval(1);
-    ply_stack[ply].static_eval = stand;
     const int half_pawn = pawn >> 1;
     // Step 4. Stand-pat cut-off, cautious while qdepth is positive.
     const int test = qdepth > 0 ? stand - half_pawn - threat[side].value : stand;
@@ -87,7 +85,6 @@ int quiesce(int alpha, int beta, int qdepth) {
         if (i + 1 < end) prefetchchildcache(move_stack[i + 1].move);
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
-        enterply(m);
         prefetchevalcache();
         const int score = -quiesce(-beta, -alpha, qdepth - 1);
         unmakemove();
