@@ -7,6 +7,7 @@
 // clock; every other line waits until the search is done.
 #include "protocol/uci.h"
 #include "board/parsemove.h"
+#include "board/rootmoves.h"
 #include "board/setup.h"
 
 #include <strings.h>
@@ -130,18 +131,9 @@ bool coordinate(const char* w) {
 
 // Number of legal moves of the current position (ply 0's list is rebuilt).
 int legalmoves() {
-    ply = 0;
-    checkcondition();
-    genmoves();
-    int n = 0;
-    for (int i = move_end[-1]; i < move_end[0]; i++) {
-        if (makemove(move_stack[i].move)) {
-            unmakemove();
-            n++;
-        }
-    }
-    ply = 0;
-    return n;
+    MoveList list;
+    rootmoves(list, ROOT_LEGAL);
+    return list.count;
 }
 
 // Applies the options "setoption" asked for.
