@@ -1,6 +1,7 @@
 // Iterative deepening: thinking lines, aspiration windows, resumed
 // searches, and the search signature.
 #include "eval/eval.h"
+#include "position/suite.h"
 #include "search/reporter.h"
 #include "tests/search/search_test_util.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 class ThinkTest : public SearchTest {};
 
-const char* const kBenchFen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
+const char* const kBenchFen = BENCH_POSITION;
 
 // Checks one thinking line: the head as printf would write it, the phase
 // part when asked for, then coordinate moves.
