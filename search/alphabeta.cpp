@@ -68,7 +68,8 @@ int search(int alpha, int beta, int depth) {
     }
 
     // Step 7. The transposition table: a move for the picker, and in a
-    // null-window node a deep enough bound that settles the node.
+    // null-window node a deep enough bound that settles the node (mate
+    // scores there count from the node, here from the root).
     const bool table = use_transposition && hash_table != nullptr;
     uint32_t bucket = 0;
     int slot = -1;
@@ -80,14 +81,15 @@ int search(int alpha, int beta, int depth) {
             hash_hit = 1;
             const HashSlot& e = hash_table[bucket].slot[slot];
             if (e.depth >= depth && null_window) {
+                const int score = scorefromtable(e.score, ply);
                 switch (e.bound) {
                 case UPPER:
-                    if (e.score <= alpha) return e.score;
-                    if (e.score < beta) beta = e.score;
+                    if (score <= alpha) return score;
+                    if (score < beta) beta = score;
                     break;
                 case LOWER:
-                    if (e.score >= beta) return e.score;
-                    if (e.score > alpha) alpha = e.score;
+                    if (score >= beta) return score;
+                    if (score > alpha) alpha = score;
                     break;
                 case EXACT:
                     if (e.move != 0 && validmove(e.move)) {
@@ -98,7 +100,7 @@ int search(int alpha, int beta, int depth) {
                             pv_length[ply] = len;
                         }
                     }
-                    return e.score;
+                    return score;
                 default: reportfault("Bad flag in transposition table\n"); break;
                 }
             }
@@ -156,7 +158,7 @@ int search(int alpha, int beta, int depth) {
         if (score > alpha) {
             if (score >= beta) {
                 updatehistory(m, depth);
-                if (table) storehash(bucket, score, depth, LOWER, m);
+                if (table) storehash(bucket, scoretotable(score, ply), depth, LOWER, m);
                 return score;
             }
             alpha = score;
@@ -171,6 +173,6 @@ int search(int alpha, int beta, int depth) {
     if (!legal) return in_check_here ? ply - MATE : 0;
 
     // Step 11. Remember the result.
-    if (table) storehash(bucket, alpha, depth, raised ? EXACT : UPPER, best);
+    if (table) storehash(bucket, scoretotable(alpha, ply), depth, raised ? EXACT : UPPER, best);
     return alpha;
 }

@@ -5,6 +5,7 @@
 
 #include "config/options.h"
 #include "position/notation.h"
+#include "search/hash.h"
 #include "search/think.h"
 
 // The moves of the line and the end of it, then the flush that lets a
@@ -38,8 +39,8 @@ void xboardline(const IterationReport& r) {
 // or as moves to mate.
 void uciline(const IterationReport& r) {
     printf("info depth %d score ", r.depth);
-    if (r.score >= MATE - MAX_PLY) printf("mate %d", (MATE - r.score + 1) / 2);
-    else if (r.score <= -MATE + MAX_PLY) printf("mate %d", -((MATE + r.score) / 2));
+    if (r.score >= MATE_SCORE) printf("mate %d", (MATE - r.score + 1) / 2);
+    else if (r.score <= -MATE_SCORE) printf("mate %d", -((MATE + r.score) / 2));
     else printf("cp %d", pawn > 0 ? r.score * 100 / pawn : r.score);
     const unsigned long long nps = (unsigned long long)r.nodes * 1000u / (r.elapsed > 0 ? r.elapsed : 1u);
     printf(" nodes %llu nps %llu time %u pv", (unsigned long long)r.nodes, nps, unsigned(r.elapsed));
