@@ -18,6 +18,7 @@ uint8_t do_futility_pruning;
 int futility_margin;
 int ext_futility_margin;
 uint8_t do_beta_pruning;
+uint8_t draw_insufficient_material;
 
 int pawn;
 int knight;
@@ -71,6 +72,7 @@ const OptionKey option_keys[] = {
     {"futility_margin", SECTION_SEARCH, OPTION_INT, &futility_margin},
     {"ext_futility_margin", SECTION_SEARCH, OPTION_INT, &ext_futility_margin},
     {"do_beta_pruning", SECTION_SEARCH, OPTION_FLAG, &do_beta_pruning},
+    {"draw_insufficient_material", SECTION_SEARCH, OPTION_FLAG, &draw_insufficient_material},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn},
     {"knight", SECTION_EVALUATION, OPTION_INT, &knight},

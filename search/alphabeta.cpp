@@ -33,11 +33,13 @@ int search(int alpha, int beta, int depth) {
     pv_length[ply] = ply;  // an empty line from here
     node.static_eval = NO_EVAL;
 
-    // Step 3. Draws, and the end of the per-ply tables (ply 127 is the
-    // deepest node; it never makes a move).
+    // Step 3. Draws (with draw_insufficient_material, also a position where
+    // neither side has mating material), and the end of the per-ply tables
+    // (ply 127 is the deepest node; it never makes a move).
     if (ply > 0) {
         if (fifty_count > 99) return 0;
         if (repetition() != NOT_DRAWN) return 0;
+        if (draw_insufficient_material && nomatingmaterial()) return 0;
         if (ply >= MAX_PLY - 1) return beta;
     }
 

@@ -2,6 +2,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/repetition.h"
 #include "config/options.h"
 #include "eval/eval.h"
 #include "search/clock.h"
@@ -23,8 +24,10 @@ int quiesce(int alpha, int beta, int qdepth) {
         stop_search = 1;
         return 0;
     }
-    // Step 2. An empty line from here; the per-ply tables end at ply 127.
+    // Step 2. An empty line from here; no mating material is a draw (with
+    // draw_insufficient_material); the per-ply tables end at ply 127.
     pv_length[ply] = ply;
+    if (draw_insufficient_material && nomatingmaterial()) return 0;
     if (ply >= MAX_PLY - 1) return eval(1);
     // Step 3. The stand-pat score.  (The check and pin records serve only
     // makemove's legality test, so they wait until a capture is to be

@@ -173,4 +173,51 @@ TEST_F(MateTest, RepetitionsScoreZero) {
     EXPECT_EQ(searchatply(2, 3), 0);
 }
 
+// With draw_insufficient_material on, a position where neither side can
+// mate scores 0 from the root at every depth (the evaluation gave bare
+// kings about half a pawn); mating material keeps its score.  Off, the
+// search scores the evaluation, as the engine always did.
+TEST_F(MateTest, NoMatingMaterialScoresZero) {
+    struct {
+        const char* fen;
+        bool drawn;
+    } cases[] = {
+        {"8/7k/8/8/6K1/8/8/8 b - - 0 61", true},     // K v K
+        {"8/7k/8/8/6K1/8/8/8 w - - 0 61", true},     // K v K, White to move
+        {"8/7k/8/8/6K1/8/5N2/8 b - - 0 1", true},    // K+N v K
+        {"8/7k/8/3b4/6K1/8/8/8 w - - 0 1", true},    // K+B v K
+        {"8/7k/8/8/6K1/8/3NN3/8 b - - 0 1", true},   // K+N+N v K
+        {"8/7k/8/8/6K1/8/3RN3/8 b - - 0 1", false},  // a rook mates
+        {"8/7k/8/8/6K1/8/3P4/8 b - - 0 1", false},   // a pawn may queen
+        {"8/7k/8/8/6K1/8/3BB3/8 b - - 0 1", false},  // two bishops mate
+    };
+    for (const auto& c : cases) {
+        for (int on : {1, 0}) {
+            setposition(c.fen);
+            draw_insufficient_material = uint8_t(on);
+            max_depth = 6;
+            const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0);
+            ASSERT_EQ(lines.size(), 6u) << c.fen;
+            for (const std::string& line : lines) {
+                const int score = parseline(line).score;
+                if (on && c.drawn) EXPECT_EQ(score, 0) << c.fen << ": " << line;
+                else EXPECT_NE(score, 0) << c.fen << " on " << on << ": " << line;
+            }
+        }
+    }
+    // Off, bare kings search exactly as before the key existed (an option
+    // file without it): these scores and node counts.
+    const int before[6][2] = {{-37, 6}, {-53, 43}, {-27, 115}, {-54, 198}, {-26, 585}, {-34, 1065}};
+    setposition(cases[0].fen);
+    draw_insufficient_material = 0;
+    max_depth = 6;
+    const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0);
+    ASSERT_EQ(lines.size(), 6u);
+    for (int d = 0; d < 6; d++) {
+        const ThinkLine t = parseline(lines[size_t(d)]);
+        EXPECT_EQ(t.score, before[d][0]) << lines[size_t(d)];
+        EXPECT_EQ(t.nodes, before[d][1]) << lines[size_t(d)];
+    }
+}
+
 }  // namespace
