@@ -8,6 +8,7 @@
 // other line waits, in order, until the search is done.
 #include "protocol/uci.h"
 #include "board/parsemove.h"
+#include "board/rootmoves.h"
 #include "board/setup.h"
 
 #include <strings.h>
@@ -104,18 +105,9 @@ bool coordinate(const char* w) {
 
 // Number of legal moves of the current position (ply 0's list is rebuilt).
 int legalmoves() {
-    ply = 0;
-    checkcondition();
-    genmoves();
-    int n = 0;
-    for (int i = move_end[-1]; i < move_end[0]; i++) {
-        if (makemove(move_stack[i].move)) {
-            unmakemove();
-            n++;
-        }
-    }
-    ply = 0;
-    return n;
+    MoveList list;
+    rootmoves(list, ROOT_LEGAL);
+    return list.count;
 }
 
 // The legal move of the current position that the word names exactly, or 0.

@@ -263,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(seen, 7);
     saved.restore();
 }
 
