@@ -22,6 +22,7 @@ extern uint8_t do_futility_pruning;
 extern int futility_margin;      // depth 1
 extern int ext_futility_margin;  // depth 2
 extern uint8_t do_beta_pruning;
+extern uint8_t draw_insufficient_material;  // the search scores positions without mating material 0
 // Techniques beyond the plain search; 0 (or an absent key) switches each off.
 extern int null_move;                // base reduction of the null-move search
 extern int late_move_reduction;      // percent of ln(depth) * ln(move number) that late quiet moves lose
@@ -68,11 +69,18 @@ extern int tandem_bonus;    // bishop - knight + tandem
 
 constexpr int KING_VALUE = 2000;
 
-// Reads "option.ini" from the working directory and sets every variable above.
+// Reads "option.ini" from the working directory and sets every variable
+// above: first each to its value when absent, then those the file gives.
 void readoptions();
 
 // Reads the option file at `path` (readoptions uses "option.ini").
 void readoptionsfrom(const char* path);
 
-// Sets every option variable and the derived values back to 0.
+// Sets every option variable back to its value when absent, and the derived
+// values to 0.
 void clearoptions();
+
+// The derived values from the weights: piece_value and tandem_bonus.  The
+// option reader sets them once the [Evaluation] section has been read, and
+// the tuner whenever it changes a weight.
+void setpiecevalues();

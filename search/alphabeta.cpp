@@ -11,10 +11,9 @@
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/plystack.h"
 #include "search/search.h"
 #include "search/think.h"
-
-int check_extensions[MAX_PLY + 1];
 
 namespace {
 
@@ -47,51 +46,72 @@ inline int lmrtable(int depth, int number) {
 
 }  // namespace
 
+// The value a futility cut-off returns for the material estimate: a static
+// score, and never above the alpha it failed to reach.
+static inline int failedlow(int estimate, int alpha) {
+    const int s = boundedscore(estimate);
+    return s < alpha ? s : alpha;
+}
+
 // Negamax score of the current position searched `depth` plies deep inside
 // (alpha, beta), with null-window re-searches, a check extension, futility
 // and beta pruning near the leaves and transposition-table cut-offs in
 // null-window nodes.  Depth 0 is a quiescence node.  The position is
 // unchanged on return; a raised stop_search makes every level return 0.
 int search(int alpha, int beta, int depth) {
+    // Step 1. The horizon: depth 0 is a quiescence node.
     if (depth == 0) return quiesce(alpha, beta, pessimistic_depth);
 
-    // Count the node and ask whether to stop.
+    // Step 2. Count the node and ask whether to stop.
     nodes++;
     if (stopcheck()) {
         stop_search = 1;
         return 0;
     }
-    // Empty line from here.
-    pv_length[ply] = ply;
-    // Draws, and the end of the per-ply tables (ply 127 is the
-    // deepest node; it never makes a move).
+    PlyRecord& node = ply_stack[ply];
+    pv_length[ply] = ply;  // an empty line from here
+    node.static_eval = NO_EVAL;
+
+    // Step 3. Draws (with draw_insufficient_material, also a position where
+    // neither side has mating material), and the end of the per-ply tables
+    // (ply 127 is the deepest node; it never makes a move).
     if (ply > 0) {
         if (fifty_count > 99) return 0;
         if (repetition() != NOT_DRAWN) return 0;
+        if (draw_insufficient_material && nomatingmaterial()) return 0;
         if (ply >= MAX_PLY - 1) return beta;
     }
-    // Check and pin records of this ply.
+
+    // Step 4. The check and pin records of this ply, and what the pruning
+    // asks of the node.
     checkcondition();
     const bool in_check_here = in_check[side][ply] != 0;
     const bool evasion = ply > 0 && in_check[xside][ply - 1] != 0;  // the last move left check
     const bool null_window = alpha == beta - 1;
-    // The material balance for the side to move.
-    const int balance = material[side] - material[xside];
-    // Futility pruning.
+    const int balance = material[side] - material[xside];  // for the side to move
+
+    // Step 5. Futility pruning: at depth 1 and 2, a material balance too far
+    // below alpha for a margin to reach it.
     if (do_futility_pruning && null_window && !in_check_here && balance < alpha && !evasion) {
-        if (depth == 1 && balance + futility_margin <= alpha) return balance + futility_margin;
-        if (depth == 2 && balance + ext_futility_margin <= alpha) return balance + ext_futility_margin;
+        if (depth == 1 && balance + futility_margin <= alpha) return failedlow(balance + futility_margin, alpha);
+        if (depth == 2 && balance + ext_futility_margin <= alpha)
+            return failedlow(balance + ext_futility_margin, alpha);
     }
-    // Beta pruning: far ahead in material, the static score holds
+
+    // Step 6. Beta pruning: far ahead in material, the static score holds
     // even after what the opponent threatens.
     if (do_beta_pruning && null_window && !in_check_here && balance > beta && !evasion && depth <= 2) {
         const int s = eval(1);
+        node.static_eval = s;
         if (s >= beta) {
             const int t = threatvalue();
             if (s - t >= beta) return s;
         }
     }
-    // The transposition table.
+
+    // Step 7. The transposition table: a move for the picker, and in a
+    // null-window node a deep enough bound that settles the node (mate
+    // scores there count from the node, here from the root).
     const bool table = use_transposition && hash_table != nullptr;
     uint32_t bucket = 0;
     int slot = -1;
@@ -103,14 +123,15 @@ int search(int alpha, int beta, int depth) {
             hash_hit = 1;
             const HashSlot& e = hash_table[bucket].slot[slot];
             if (e.depth >= depth && null_window) {
+                const int score = scorefromtable(e.score, ply);
                 switch (e.bound) {
                 case UPPER:
-                    if (e.score <= alpha) return e.score;
-                    if (e.score < beta) beta = e.score;
+                    if (score <= alpha) return score;
+                    if (score < beta) beta = score;
                     break;
                 case LOWER:
-                    if (e.score >= beta) return e.score;
-                    if (e.score > alpha) alpha = e.score;
+                    if (score >= beta) return score;
+                    if (score > alpha) alpha = score;
                     break;
                 case EXACT:
                     if (e.move != 0 && validmove(e.move)) {
@@ -121,61 +142,68 @@ int search(int alpha, int beta, int depth) {
                             pv_length[ply] = len;
                         }
                     }
-                    return e.score;
+                    return score;
                 default: reportfault("Bad flag in transposition table\n"); break;
                 }
             }
         }
     }
-    // The techniques beyond the plain search, each switched by its key.
+
+    // Step 8. Reverse futility (reverse_futility_margin) and the null move
+    // (null_move), each off at 0.
     if ((reverse_futility_margin | null_move) && null_window && !in_check_here && beta > -MATE_BOUND &&
         beta < MATE_BOUND) {
-        // The static score, evaluated once, when a step asks for it.
-        int static_score = 0;
-        bool evaluated = false;
-        // Reverse futility: near the leaves, a static score above beta by
-        // a margin per ply stands.
+        // Step 8a. Reverse futility: near the leaves, a static score above
+        // beta by a margin per ply stands.
         if (reverse_futility_margin && !evasion && depth <= REVERSE_FUTILITY_DEPTH) {
-            static_score = eval(1);
-            evaluated = true;
-            if (static_score - reverse_futility_margin * depth >= beta) return static_score;
+            if (node.static_eval == NO_EVAL) node.static_eval = eval(1);
+            if (node.static_eval - reverse_futility_margin * depth >= beta) return node.static_eval;
         }
-        // Null move: when passing still keeps the score at beta in a
-        // shallower search, so would a move.  Never twice in a row, and
+        // Step 8b. Null move: when passing still keeps the score at beta in
+        // a shallower search, so would a move.  Never twice in a row, and
         // only with a piece besides pawns (zugzwang).
-        if (null_move && depth >= 2 && undo_stack[history_len - 1].move != 0 && hasnonpawns(side)) {
-            if (!evaluated) static_score = eval(1);
-            if (static_score >= beta) {
-                const int reduced = depth - 1 - null_move - depth / 6;
+        if (null_move && depth >= 2 && !node.null_move && hasnonpawns(side)) {
+            if (node.static_eval == NO_EVAL) node.static_eval = eval(1);
+            if (node.static_eval >= beta) {
+                const int r = 1 + null_move + depth / 6;
                 // The pass's child lists its moves above this ply's (none
                 // yet).
                 move_end[ply] = move_end[ply - 1];
-                check_extensions[ply + 1] = check_extensions[ply];
                 makenullmove();
-                int score = -search(-beta, -beta + 1, reduced > 0 ? reduced : 0);
+                PlyRecord& child = ply_stack[ply];
+                child.move = 0;
+                child.null_move = true;
+                child.reduction = r - 1;
+                child.extensions = node.extensions;
+                int score = -search(-beta, -beta + 1, depth > r ? depth - r : 0);
                 unmakenullmove();
                 if (stop_search) return 0;
                 if (score >= beta) {
                     if (score >= MATE_BOUND) score = beta;  // no mate is proven by a pass
-                    if (table) storehash(bucket, score, depth, LOWER, 0);
+                    if (table) storehash(bucket, scoretotable(score, ply), depth, LOWER, 0);
                     return score;
                 }
             }
         }
     }
-    // Check extension, limited along a line when check_extension_limit asks.
+
+    // Step 9. Check extension: in check, the moves are searched at the
+    // node's own depth; with check_extension_limit, only that many times
+    // along a line (the record counts them).
     bool extend = in_check_here;
     if (check_extension_limit) {
-        extend = extend && check_extensions[ply] < check_extension_limit;
-        check_extensions[ply + 1] = check_extensions[ply] + (extend ? 1 : 0);
+        const int before = ply > 0 ? ply_stack[ply - 1].extensions : 0;
+        extend = extend && before < check_extension_limit;
+        node.extensions = before + (extend ? 1 : 0);
     }
     const int new_depth = extend ? depth : depth - 1;
-    // Late-move reductions of quiet moves handed out by history.
+    // Late-move reductions (late_move_reduction) of quiet moves handed out
+    // by history.
     const bool reducing = late_move_reduction && !in_check_here && new_depth >= 2;
     int searched = 0;
 
-    // The moves, as the picker hands them out.
-    pick_stage[ply] = PICK_GENERATE;
+    // Step 10. The moves, as the picker hands them out.
+    node.pick_stage = PICK_GENERATE;
     bool legal = false;
     bool raised = false;
     Move best = 0;
@@ -196,9 +224,11 @@ int search(int alpha, int beta, int depth) {
             following = nextmove(hash_hit, bucket, slot);
             if (following != 0) prefetchchildcache(following);
         }
-        // A move onto a king is never made; an illegal one is refused.
+        // Step 10a. Make the move: a move onto a king is never made, an
+        // illegal one is refused.
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        enterply(m);
         if (new_depth == 0) {
             prefetchevalcache();
         } else {
@@ -208,28 +238,41 @@ int search(int alpha, int beta, int depth) {
             if (new_depth <= 2 && material[side] - material[xside] > -alpha) prefetchevalcache();
         }
         legal = true;
-        int score;
+
+        // Step 10b. Late-move reduction: a late quiet move that gives no
+        // check is searched shallower first (less in wider windows and for
+        // the countermove and killers), and again at full depth when it
+        // beats alpha.
         int r = 0;
         if (reducing && ++searched > LMR_FULL_MOVES && !(move_flags(m) & (FLAG_CAPTURE | FLAG_PROMOTION)) &&
             !kingattacked(side)) {
             r = lmrtable(new_depth, searched);
             if (!null_window) r--;
-            if (pick_stage[ply] != PICK_BY_HISTORY) r--;  // countermove and killers
+            if (node.pick_stage != PICK_BY_HISTORY) r--;  // countermove and killers
             if (r > new_depth - 1) r = new_depth - 1;
         }
+
+        // Step 10c. Search it: the full window until alpha is raised, then a
+        // null window first.
+        int score;
         if (r > 0) {
+            ply_stack[ply].reduction = r;
             score = -search(-alpha - 1, -alpha, new_depth - r);
-            if (!stop_search && score > alpha) score = searchmade(alpha, beta, new_depth, true);
+            if (!stop_search && score > alpha) {
+                ply_stack[ply].reduction = 0;
+                score = searchmade(alpha, beta, new_depth, true);
+            }
         } else {
             score = searchmade(alpha, beta, new_depth, raised);
         }
         unmakemove();
         if (stop_search) return 0;
+
+        // Step 10d. A cut-off, or a new best move.
         if (score > alpha) {
             if (score >= beta) {
-                // Cut-off.
                 updatehistory(m, depth);
-                if (table) storehash(bucket, score, depth, LOWER, m);
+                if (table) storehash(bucket, scoretotable(score, ply), depth, LOWER, m);
                 return score;
             }
             alpha = score;
@@ -239,12 +282,11 @@ int search(int alpha, int beta, int depth) {
             raised = true;
         }
     }
-    // Remember the result.
-    if (legal) {
-        if (table) storehash(bucket, alpha, depth, raised ? EXACT : UPPER, best);
-        return alpha;
-    }
-    // No legal move: mated (nearer the root scores worse) or
-    // stalemated.
-    return in_check_here ? ply - MATE : 0;
+
+    // Step 11. Mated (nearer the root scores worse) or stalemated.
+    if (!legal) return in_check_here ? ply - MATE : 0;
+
+    // Step 12. Remember the result.
+    if (table) storehash(bucket, scoretotable(alpha, ply), depth, raised ? EXACT : UPPER, best);
+    return alpha;
 }

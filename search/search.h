@@ -20,6 +20,9 @@ struct RootMove {
 
 extern RootMove root_moves[MAX_MOVES_PER_PLY];
 extern int root_count;
+// The only root moves to search (UCI "go searchmoves"); none listed: all.
+extern Move root_only[MAX_MOVES_PER_PLY];
+extern int root_only_count;
 
 // Sorts entries[0..count) by their field `key`, highest first; entries with
 // equal keys keep their order (an insertion sort: the lists are short, and
@@ -36,9 +39,6 @@ inline void sortbykey(Entry* entries, int count, Key Entry::*key) {
         entries[j] = e;
     }
 }
-
-// Check extensions made along the line to each ply (the root's counts).
-extern int check_extensions[MAX_PLY + 1];
 
 int search(int alpha, int beta, int depth);
 int quiesce(int alpha, int beta, int qdepth);
