@@ -218,18 +218,9 @@ TEST_F(UciCommand, OptionsApplyAtIsreadyAndNewGame) {
     EXPECT_EQ(uci_ponder, 1);
     EXPECT_EQ(thinking_on_opponent_time, 1);
 
-    // A search technique's key applies at once, under its option.ini name.
-    const int shipped = null_move;
-    run("setoption name NULL_MOVE value 2");
-    EXPECT_EQ(null_move, 2);
-
     // The option lines keep showing option.ini's defaults.
     std::string out = run("uci");
     EXPECT_NE(out.find("option name Ponder type check default false\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("option name null_move type spin default " + std::to_string(shipped) + " min 0 max 8\n"),
-              std::string::npos)
-        << out;
-    null_move = shipped;
 }
 
 // Every [Search] key is a UCI option of its own name: the option lines list
@@ -272,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(seen, 11);
     saved.restore();
 }
 
