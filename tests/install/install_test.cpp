@@ -376,6 +376,7 @@ TEST_P(Installed, SecondStartReusesTheKeysAndKeepsTheUsersOptionFile) {
     s.cwd = fresh_dir("cwd2");
     Result second = run({command}, s, "quit\n");
     ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "") << "nothing newer is shipped";
     // Keys loaded, not built: no "building..." on the verbose line.
     EXPECT_NE(second.out.find("Init Zobrist number...done"), std::string::npos) << second.out;
     EXPECT_EQ(read_file(user_dir(s) + "/zobrist.dat"), keys);
@@ -482,47 +483,6 @@ TEST_P(Installed, UpgradesTheUsersCopyUnlessEdited) {
     EXPECT_EQ(read_file(user_dir(s) + "/option.ini.sha256"), sha256(shipped_path()) + "  option.ini\n");
 }
 
-// The option file the engine would read cannot be read: the command says
-// so on standard error, naming it, and does not start the engine (which
-// would play with every weight at 0 and say so only on standard output).
-TEST_P(Installed, UnreadableOptionFileIsNamedOnStandardError) {
-    struct Case {
-        const char* what;
-        std::string file;
-        Start how;
-    };
-    std::vector<Case> cases;
-    {
-        Start s = fresh();
-        s.unprivileged = true;
-        std::string dir = user_dir(s);
-        shell("mkdir -p '" + dir + "'");
-        write_file(dir + "/option.ini", shipped_options());
-        shell("chmod -R a+rwX '" + s.env["HOME"] + "' && chmod 000 '" + dir + "/option.ini'");
-        cases.push_back({"per-user copy of mode 000", dir + "/option.ini", s});
-    }
-    {
-        Start s = fresh();
-        shell("mkdir -p '" + user_dir(s) + "/option.ini'");
-        cases.push_back({"per-user option.ini a directory", user_dir(s) + "/option.ini", s});
-    }
-    {
-        Start s = fresh();
-        s.unprivileged = true;
-        write_file(s.cwd + "/option.ini", shipped_options());
-        shell("chmod 777 '" + s.cwd + "' && chmod 000 '" + s.cwd + "/option.ini'");
-        cases.push_back({"working directory's option.ini of mode 000", s.cwd + "/option.ini", s});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Result r = run({command}, c.how, "xboard\nprotover 2\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "") << "the engine started";
-        ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
-        EXPECT_EQ(r.err.rfind("tarvo: cannot read the option file " + c.file + ";", 0), 0u) << r.err;
-    }
-}
-
 // --help and --version print on standard output and end; any other
 // argument is refused in one line on standard error, without starting the
 // engine.
@@ -583,14 +543,16 @@ TEST_P(Installed, PerUserDirectoryFollowsXdgDataHome) {
     EXPECT_FALSE(exists(t.cwd + "/relative"));
 }
 
-// Where the engine's directory cannot be made or written, the command says
-// so on standard error, naming the directory, and does not start the
-// engine (which would end at once with its messages on standard output,
-// seen by a GUI only as a broken pipe).
-TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
+// Where the engine's directory cannot be made or written, or the option
+// file it would read cannot be read (the engine would play with every
+// weight at 0), the command says so on standard error, naming the
+// directory or the file, and does not start the engine (which would end at
+// once with its messages on standard output, seen by a GUI only as a
+// broken pipe).
+TEST_P(Installed, UnusableDirectoryOrOptionFileIsNamedOnStandardError) {
     struct Case {
         const char* what;
-        std::string dir;  // the directory the message must name
+        std::string named;  // what the message must name, with what follows it
         Start how;
     };
     std::vector<Case> cases;
@@ -598,14 +560,14 @@ TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
         Start s = fresh();
         s.unprivileged = true;
         shell("chmod 555 '" + s.env["HOME"] + "'");
-        cases.push_back({"read-only home", s.env["HOME"] + "/.local/share/tarvo", s});
+        cases.push_back({"read-only home", " " + s.env["HOME"] + "/.local/share/tarvo,", s});
     }
     {
         Start s = fresh();
         std::string file = s.env["HOME"] + "/not-a-directory";
         write_file(file, "");
         s.env["HOME"] = file;
-        cases.push_back({"home is a file", file + "/.local/share/tarvo", s});
+        cases.push_back({"home is a file", " " + file + "/.local/share/tarvo,", s});
     }
     {
         Start s = fresh();
@@ -614,14 +576,36 @@ TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
         shell("mkdir -p '" + dir + "'");
         write_file(dir + "/option.ini", shipped_options());
         shell("chmod -R a+rX '" + s.env["HOME"] + "' && chmod 555 '" + dir + "'");
-        cases.push_back({"read-only per-user directory without keys", dir, s});
+        cases.push_back({"read-only per-user directory without keys", " " + dir + ",", s});
     }
     {
         Start s = fresh();
         s.unprivileged = true;
         write_file(s.cwd + "/option.ini", shipped_options());
         shell("chmod 644 '" + s.cwd + "/option.ini' && chmod 555 '" + s.cwd + "'");
-        cases.push_back({"read-only working directory with option.ini", s.cwd, s});
+        cases.push_back({"read-only working directory with option.ini", " " + s.cwd + ",", s});
+    }
+    {
+        Start s = fresh();
+        s.unprivileged = true;
+        std::string dir = user_dir(s);
+        shell("mkdir -p '" + dir + "'");
+        write_file(dir + "/option.ini", shipped_options());
+        shell("chmod -R a+rwX '" + s.env["HOME"] + "' && chmod 000 '" + dir + "/option.ini'");
+        cases.push_back({"per-user copy of mode 000", " the option file " + dir + "/option.ini;", s});
+    }
+    {
+        Start s = fresh();
+        shell("mkdir -p '" + user_dir(s) + "/option.ini'");
+        cases.push_back({"per-user option.ini a directory", " the option file " + user_dir(s) + "/option.ini;", s});
+    }
+    {
+        Start s = fresh();
+        s.unprivileged = true;
+        write_file(s.cwd + "/option.ini", shipped_options());
+        shell("chmod 777 '" + s.cwd + "' && chmod 000 '" + s.cwd + "/option.ini'");
+        cases.push_back(
+            {"working directory's option.ini of mode 000", " the option file " + s.cwd + "/option.ini;", s});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -630,7 +614,7 @@ TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
         EXPECT_EQ(r.out, "") << "the engine started";
         ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
         EXPECT_EQ(r.err.rfind("tarvo: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(" " + c.dir + ","), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     }
     // Writable again, so that the directories can be removed.
     shell("chmod -R u+w '" + STAGE + "/runs'");
