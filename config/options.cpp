@@ -20,6 +20,7 @@ uint8_t do_futility_pruning;
 int futility_margin;
 int ext_futility_margin;
 uint8_t do_beta_pruning;
+uint8_t draw_insufficient_material;
 
 int pawn;
 int knight;
@@ -93,6 +94,8 @@ const OptionKey option_keys[] = {
      "futility margin at depth 2"},
     {"do_beta_pruning", SECTION_SEARCH, OPTION_FLAG, &do_beta_pruning, 0, 0, 1, nullptr,
      "beta pruning at depths up to 2"},
+    {"draw_insufficient_material", SECTION_SEARCH, OPTION_FLAG, &draw_insufficient_material, 0, 0, 1, nullptr,
+     "score 0 where neither side has mating material (K v K, K+minor v K, K+N+N v K)"},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn, 0, -SCORE, SCORE, nullptr,
      "value of a pawn; half of it is the quiescence margin"},

@@ -449,7 +449,7 @@ int eval(int use_cache) {
 
     // Centre control, then the result for the side to move.
     centrecontrol(score);
-    int result = score[side] - score[xside];
+    const int result = boundedscore(score[side] - score[xside]);
     if (cached) storecache(result);
     return result;
 }
