@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The speed figures of the README's benchmark table, measured in one run on
+# The speed figures of the benchmark table (docs/benchmarks.md), measured in one run on
 # the same machine (wall-clock figures swing with the machine's load; the
 # ratios hold better): HoiChess (Debian's /usr/games/hoichess, xboard mode,
 # its default 32 MB hash and one thread) on the bench position to depth 10,
