@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only when it is missing;
-# with the argument "soak", also what scripts/soak.py plays with, and with
-# "clang" the compiler of CI's second build and clang-format.
+# with the argument "soak", also what scripts/soak.py plays with, with
+# "peers" the engines of the match gauntlet, and with "clang" the compiler of
+# CI's second build and clang-format.
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
@@ -12,6 +13,13 @@ command -v python3 >/dev/null || need+=(python3)
 # "scripts/deps.sh soak": also the soak's opponent.
 if [ "${1:-}" = soak ]; then
   [ -x /usr/games/fairymax ] || need+=(fairymax)
+fi
+# "scripts/deps.sh peers": the engines scripts/match.py plays against, and
+# Stockfish's adapter for its "stockfish:ELO" entries.
+if [ "${1:-}" = peers ]; then
+  for p in fairymax phalanx hoichess sjeng gnuchess polyglot; do
+    [ -x /usr/games/$p ] || need+=($p)
+  done
 fi
 # "scripts/deps.sh clang": also clang++ and clang-format.
 if [ "${1:-}" = clang ]; then
