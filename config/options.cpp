@@ -51,6 +51,7 @@ int pawn_majority;
 int weak_square_of_one_color;
 int queen_vs_bad_king;
 int center_control;
+int mop_up;
 
 int piece_value[8];
 int tandem_bonus;
@@ -104,6 +105,7 @@ const OptionKey option_keys[] = {
     {"weak_square_of_one_color", SECTION_EVALUATION, OPTION_INT, &weak_square_of_one_color},
     {"queen_vs_bad_king", SECTION_EVALUATION, OPTION_INT, &queen_vs_bad_king},
     {"center_control", SECTION_EVALUATION, OPTION_INT, &center_control},
+    {"mop_up", SECTION_EVALUATION, OPTION_INT, &mop_up},
 };
 
 const int option_key_count = int(sizeof option_keys / sizeof option_keys[0]);

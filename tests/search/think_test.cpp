@@ -184,4 +184,22 @@ TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
     EXPECT_EQ(second, first);
 }
 
+// The mop-up weight at 0, as option files without the key read it, leaves
+// the search of an ending against a bare king as it was before the term
+// existed; set, it steers that search.
+TEST_F(ThinkTest, MopUpOffKeepsTheEndingSearch) {
+    const int saved = mop_up;
+    mop_up = 0;
+    setposition("8/8/8/3k4/8/8/8/R3K3 w - - 0 1");
+    max_depth = 7;
+    think(OUTPUT_SILENT, 0);
+    EXPECT_EQ(nodes, 69514u);
+    mop_up = 10;
+    setposition("8/8/8/3k4/8/8/8/R3K3 w - - 0 1");
+    max_depth = 7;
+    think(OUTPUT_SILENT, 0);
+    EXPECT_NE(nodes, 69514u);
+    mop_up = saved;
+}
+
 }  // namespace
