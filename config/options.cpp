@@ -18,6 +18,7 @@ uint8_t do_futility_pruning;
 int futility_margin;
 int ext_futility_margin;
 uint8_t do_beta_pruning;
+uint8_t time_manager;
 
 int pawn;
 int knight;
@@ -72,6 +73,7 @@ const OptionKey option_keys[] = {
     {"futility_margin", SECTION_SEARCH, OPTION_INT, &futility_margin},
     {"ext_futility_margin", SECTION_SEARCH, OPTION_INT, &ext_futility_margin},
     {"do_beta_pruning", SECTION_SEARCH, OPTION_FLAG, &do_beta_pruning},
+    {"time_manager", SECTION_SEARCH, OPTION_FLAG, &time_manager},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn},
     {"knight", SECTION_EVALUATION, OPTION_INT, &knight},

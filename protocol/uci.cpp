@@ -31,6 +31,7 @@
 #include "search/hash.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/timeman.h"
 
 int uci_hash_mb = 0;
 int uci_ponder = 0;
@@ -63,6 +64,7 @@ bool quit_requested = false;
 uint64_t node_limit = 0;      // "go nodes"; 0 none
 int clock_mode = TIME_MOVES;  // time_mode of the search's budget (TIME_FIXED: check the clock at every node)
 int hit_budget = 0;           // budget and time mode a ponderhit starts
+int hit_soft = 0;             // and the time manager's soft limit (0: none)
 int hit_mode = TIME_MOVES;
 bool hit_unlimited = true;
 
@@ -318,6 +320,8 @@ int duringsearch(const char* line) {
                 time_per_move = hit_budget;
                 clock_mode = hit_mode;
                 stop_time = getms() + uint32_t(hit_budget);
+                soft_time_per_move = hit_soft;
+                soft_stop_time = getms() + uint32_t(hit_soft);
             }
         }
         return 0;
@@ -459,7 +463,8 @@ int uciprepare(const char* args) {
     // The budget, by the same rules and with the same reserve as xboard's
     // controls: a fixed time per move as "st", a clock with a move count
     // as "level" with moves, a clock alone as "time" (a thirtieth of it).
-    // The increment is read and, as under xboard, not used.
+    // The increment is read and, as under xboard, used by the time manager
+    // alone.
     const long long clock = side == WHITE ? g.wtime : g.btime;
     int budget = INT_MAX, mode = TIME_MOVES;
     bool unlimited = true;
@@ -477,11 +482,20 @@ int uciprepare(const char* args) {
         time_per_move = budget;
         budget = searchbudget();
     }
+    // The time manager, on a clock: the moves to go and the increment.
+    int soft = 0;
+    if (time_manager && g.movetime < 0 && clock >= 0) {
+        const long long increment = side == WHITE ? g.winc : g.binc;
+        const MoveBudget b = clockbudget(clock, increment, int(g.movestogo > 0 ? g.movestogo : 0));
+        budget = b.hard;
+        soft = b.soft;
+    }
     max_depth = g.depth > 0 ? (g.depth > MAX_PLY ? MAX_PLY : int(g.depth)) : 128;
     node_limit = uint64_t(g.nodes);
     search_infinite = g.infinite;
     search_ponder = g.ponder;
     hit_budget = budget;
+    hit_soft = soft;
     hit_mode = mode;
     hit_unlimited = unlimited;
     search_unlimited = unlimited || g.infinite || g.ponder;
@@ -490,9 +504,11 @@ int uciprepare(const char* args) {
     if (search_unlimited) {
         time_per_move = INT_MAX;
         time_mode = TIME_MOVES;
+        soft_time_per_move = 0;
     } else {
         time_per_move = budget;
         time_mode = mode;
+        soft_time_per_move = soft;
     }
     return 1;
 }
@@ -511,6 +527,7 @@ void go(const char* args) {
         search_poll = ucipoll;
         m = chosenmove(think(OUTPUT_UCI, 0));
         search_poll = nullptr;
+        soft_time_per_move = 0;
         time_mode = clock_mode;
     }
     // An infinite search, or a ponder search not yet hit, answers only when

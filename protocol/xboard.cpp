@@ -24,6 +24,7 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/timeman.h"
 
 int engine_side = NO_ENGINE_SIDE;
 int post = 1;
@@ -32,6 +33,7 @@ int saved_engine_side = NO_ENGINE_SIDE;
 int ponder_hit = 0;
 int moves_per_control = 0;
 int engine_clock = -1;
+int clock_increment = 0;
 Move hint_move = 0;
 
 // Budgets beyond this many milliseconds are cut to it (24 days is still
@@ -119,7 +121,16 @@ static void ownmove() {
 
     const int budget = time_per_move;
     time_per_move = searchbudget();
+    if (time_manager && engine_clock >= 0 && time_mode != TIME_FIXED) {
+        // The time manager: the moves of this control still to play (the
+        // engine's moves so far are half the plies of the game).
+        const int to_go = moves_per_control > 0 ? moves_per_control - (history_len / 2) % moves_per_control : 0;
+        const MoveBudget b = clockbudget(engine_clock, clock_increment, to_go);
+        time_per_move = b.hard;
+        soft_time_per_move = b.soft;
+    }
     Move m = think(post ? OUTPUT_XBOARD : OUTPUT_SILENT, ponder_hit);
+    soft_time_per_move = 0;
     time_per_move = budget;
     ponder_hit = 0;  // a resumed search is used up
     predicted_move = 0;
@@ -358,7 +369,7 @@ int xboardcommand(const char* line) {
             max_depth = a > MAX_PLY ? MAX_PLY : a;
         }
     } else if (!strcmp(word, "level")) {
-        // Moves, base time, increment; the increment is not used.  The base
+        // Moves, base time, increment (used by the time manager alone).  The base
         // is minutes, or minutes:seconds as GUIs write short controls.
         if (readnumbers(args, word, 2, &a, &b, &c)) {
             int minutes = 0, seconds = 0;
@@ -372,6 +383,15 @@ int xboardcommand(const char* line) {
                 time_mode = TIME_WHOLE_GAME;
             }
             moves_per_control = a;
+            // The increment in seconds, whole or not ("level 0 2 0.5").
+            double increment = 0;
+            const char* third = args;
+            for (int field = 0; field < 2; field++) {
+                while (*third == ' ' || *third == '\t') ++third;
+                while (*third && *third != ' ' && *third != '\t') ++third;
+            }
+            if (sscanf(third, "%lf", &increment) < 1 || !(increment > 0)) increment = 0;
+            clock_increment = increment > 86400 ? 86400000 : int(increment * 1000);
         }
     } else if (!strcmp(word, "time")) {
         // The engine's remaining time in centiseconds; with no move count in

@@ -16,6 +16,7 @@
 #include "search/hash.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/timeman.h"
 
 int max_depth = 128;
 int iteration_depth = 0;
@@ -61,6 +62,7 @@ Move think(int output_style, int resume) {
     // The clock and the counters.
     start_time = getms();
     stop_time = start_time + uint32_t(time_per_move);
+    soft_stop_time = start_time + uint32_t(soft_time_per_move);
     ply = 0;
     nodes = 0;
     stop_search = 0;
@@ -118,6 +120,8 @@ Move think(int output_style, int resume) {
         for (int i = 0; i < pv_length[0]; i++) prev_pv[i] = pv[0][i];
         if (output_style == OUTPUT_XBOARD || output_style == OUTPUT_CONSOLE) thinkingline(output_style, d, score);
         if (output_style == OUTPUT_UCI) uciline(d, score);
+        // The time manager's soft limit: no new iteration past it.
+        if (soft_time_per_move > 0 && int32_t(getms() - soft_stop_time) >= 0) break;
     }
     // The first move of the last completed iteration's line.
     return result;
