@@ -402,6 +402,30 @@ def main():
     out.append(f"Games: {len(games)}; looked at (lost, or drawn from a winning position): {len(rows)}; "
                f"Stockfish depth {args.depth}; Tarvo's search {args.tarvo_time} s, depth {args.tarvo_depth}")
     out.append("")
+    # Mean depth and seconds a move of each side, over every game.
+    out.append("| opponent | games | Tarvo's depth, s a move | opponent's depth, s a move |")
+    out.append("|---|---|---|---|")
+    sides = {}
+    for g in games:
+        tags = g["tags"]
+        tarvo = 0 if tags.get("White", "").startswith("Tarvo") else 1
+        opp = tags["Black" if tarvo == 0 else "White"]
+        first = 0 if (tags.get("FEN") or START_FEN).split()[1] == "w" else 1
+        acc = sides.setdefault(opp, [0, [0, 0, 0], [0, 0, 0]])
+        acc[0] += 1
+        for k, text in enumerate(g["comments"]):
+            c = COMMENT.match(text)
+            if not c or abs(float(c.group(1))) >= 90:  # mate scores come at any depth
+                continue
+            mover = (first + len(g["opening"]) + k) % 2
+            a = acc[1] if mover == tarvo else acc[2]
+            a[0] += int(c.group(2))
+            a[1] += float(c.group(3))
+            a[2] += 1
+    for opp, (n, t, o) in sorted(sides.items()):
+        out.append(f"| {opp} | {n} | {t[0] / max(t[2], 1):.1f}, {t[1] / max(t[2], 1):.2f} | "
+                   f"{o[0] / max(o[2], 1):.1f}, {o[1] / max(o[2], 1):.2f} |")
+    out.append("")
     kinds = ["time", "king", "tactic", "endgame", "misjudged", "foreseen"]
     opponents = sorted({r["opponent"] for r in rows})
     out.append("| kind | " + " | ".join(opponents) + " | all |")
