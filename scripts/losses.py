@@ -18,9 +18,12 @@ The move gets a kind, the first that applies:
   endgame   few pieces left: each side has at most a rook and a minor
             piece's worth (8) of pieces besides pawns;
   misjudged Tarvo's own score of the move is a pawn or more above
-            Stockfish's score after it; the material balance is named, as
-            the piece values are the term that most often decides it;
+            Stockfish's score after it;
   foreseen  Tarvo's score already showed the fall: the fault lies earlier.
+
+Each move also names the evaluation term it most plainly points to:
+"castling" when it gives up the right to castle (or Stockfish would have
+castled instead), "piece values" when the sides hold different pieces.
 
 For each such position Tarvo's own search runs again (xboard, "sd" with
 "st", since a depth limit alone stops early) and reports the depth from
@@ -209,6 +212,23 @@ def imbalance(fen, tarvo):
     return text
 
 
+def named_term(fen, after, tarvo, played, best, legal):
+    """The evaluation term a move most plainly points to, or "-":
+    "castling" when the move gives up the right to castle or Stockfish
+    would have castled, "piece values" when the sides hold different pieces."""
+    rights = "KQ" if tarvo == 0 else "kq"
+    had = [c for c in fen.split()[2] if c in rights]
+    kept = [c for c in after.split()[2] if c in rights]
+    cells = board_of(fen)
+    castles = best in legal and cells.get(best[:2], "") in "Kk" and abs(ord(best[0]) - ord(best[2])) == 2
+    played_castles = cells.get(played[:2], "") in "Kk" and abs(ord(played[0]) - ord(played[2])) == 2
+    if (had and len(kept) < len(had) and not played_castles) or (castles and not played_castles):
+        return "castling"
+    if not imbalance(fen, tarvo).startswith("same pieces"):
+        return "piece values"
+    return "-"
+
+
 def side_view(cp, tarvo_to_move):
     return cp if tarvo_to_move else -cp
 
@@ -348,6 +368,7 @@ def classify(game, args, oracle, referee, start, moves, fens, tarvo, lost, p, ru
         kind = "misjudged"
     else:
         kind = "foreseen"
+    term = named_term(fen, fens[ply + 1], tarvo, played, best, legal)
     lines = tarvo_depths(args.binary, args.options, fen, played, args.tarvo_time, args.tarvo_depth) \
         if args.tarvo_time else []
     found = found_depth(lines, played)
@@ -361,7 +382,7 @@ def classify(game, args, oracle, referee, start, moves, fens, tarvo, lost, p, ru
         "played": played_san, "best": best_san, "before": clamp(p["before"][0]),
         "after": clamp(-p["after"][0]), "tarvo_score": p["tarvo_score"], "tarvo_depth": p["tarvo_depth"],
         "spent": p["spent"], "clock": p["clock"], "kind": kind, "found": found, "reached": reached,
-        "lost_points": lost_points, "checks": checks, "imbalance": imbalance(fen, tarvo),
+        "lost_points": lost_points, "checks": checks, "imbalance": imbalance(fen, tarvo), "term": term,
         "refutation": " ".join(refutation[:8]),
     }
 
@@ -436,16 +457,23 @@ def main():
     out.append("| all | " + " | ".join(str(sum(1 for r in rows if r["opponent"] == o)) for o in opponents)
                + f" | {len(rows)} |")
     out.append("")
+    terms = sorted({r["term"] for r in rows})
+    out.append("| kind | " + " | ".join(f"term: {t}" for t in terms) + " |")
+    out.append("|---|" + "---|" * len(terms))
+    for k in kinds:
+        out.append(f"| {k} | " + " | ".join(str(sum(1 for r in rows if r["kind"] == k and r["term"] == t))
+                                           for t in terms) + " |")
+    out.append("")
     out.append("| game | result | move | kind | SF before/after | Tarvo's score/depth | "
-               "time / clock | SF's move | refutation | Tarvo avoids it at depth | imbalance |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|---|")
+               "time / clock | SF's move | refutation | Tarvo avoids it at depth | imbalance | term |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for r in rows:
         ts = f"{r['tarvo_score'] / 100:+.2f}/{r['tarvo_depth']}" if r["tarvo_score"] is not None else "-"
         found = str(r["found"]) if r["found"] else f">{r['reached']}"
         out.append(f"| {r['file']} #{r['round']} {r['opponent']} | {r['result']} | {r['move']} | {r['kind']} | "
                    f"{r['before'] / 100:+.2f}/{r['after'] / 100:+.2f} | {ts} | "
                    f"{r['spent'] / 1000:.2f}/{r['clock'] / 1000:.1f} s | {r['best']} | {r['refutation']} | "
-                   f"{found} | {r['imbalance']} |")
+                   f"{found} | {r['imbalance']} | {r['term']} |")
     text = "\n".join(out) + "\n"
     sys.stdout.write(text)
     if args.out:
