@@ -165,6 +165,7 @@ FILE* openoptions(const char* path) {
 }  // namespace
 
 void readoptionsfrom(const char* path) {
+    clearoptions();
     std::printf("Load option file...");
     option_file = openoptions(path);
     if (!option_file) {
@@ -183,17 +184,7 @@ void readoptionsfrom(const char* path) {
     std::fclose(option_file);
     option_file = nullptr;
 
-    piece_value[0] = 0;
-    piece_value[1] = piece_value[2] = pawn;
-    piece_value[3] = knight;
-    piece_value[4] = bishop;
-    piece_value[5] = rook;
-    piece_value[6] = queen;
-    piece_value[7] = KING_VALUE;
-    // Each value is limited to the int range, so the sum is taken wide and
-    // limited the same way rather than overflowing.
-    long long bonus = (long long)bishop - knight + tandem;
-    tandem_bonus = int(bonus < INT_MIN ? INT_MIN : bonus > INT_MAX ? INT_MAX : bonus);
+    setpiecevalues();
     std::printf("done\n");
 }
 

@@ -65,11 +65,18 @@ extern int tandem_bonus;    // bishop - knight + tandem
 
 constexpr int KING_VALUE = 2000;
 
-// Reads "option.ini" from the working directory and sets every variable above.
+// Reads "option.ini" from the working directory and sets every variable
+// above: first each to its value when absent, then those the file gives.
 void readoptions();
 
 // Reads the option file at `path` (readoptions uses "option.ini").
 void readoptionsfrom(const char* path);
 
-// Sets every option variable and the derived values back to 0.
+// Sets every option variable back to its value when absent, and the derived
+// values to 0.
 void clearoptions();
+
+// The derived values from the weights: piece_value and tandem_bonus.  The
+// option reader sets them once the [Evaluation] section has been read, and
+// the tuner whenever it changes a weight.
+void setpiecevalues();

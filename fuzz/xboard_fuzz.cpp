@@ -28,8 +28,7 @@ const char FEATURES[] =
 // that a run stays fast whatever "sd", "st" or "level" said.
 void turns() {
     for (int i = 0; i < 4; i++) {
-        if (max_depth > 3) max_depth = 3;
-        if (time_per_move > 200 || time_per_move < 0) time_per_move = 200;
+        if (limits.depth == 0 || limits.depth > 3) limits.depth = 3;
         if (!xboardturn()) return;
     }
 }

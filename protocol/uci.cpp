@@ -22,11 +22,11 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "config/keys.h"
 #include "config/options.h"
 #include "config/version.h"
 #include "position/fen.h"
 #include "position/notation.h"
-#include "protocol/xboard.h"
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/search.h"
@@ -43,12 +43,10 @@ namespace {
 int wanted_hash_mb = 0;
 int wanted_ponder = 0;
 
-// The defaults the options show: what option.ini gave at start-up.
-int default_hash_mb = -1;
-int default_ponder = 0;
-
-// The largest Hash the table's allocation accepts (2^31 - 1 bytes).
-constexpr int MAX_HASH_MB = 2147;
+// The defaults the options show: what option.ini gave at start-up, by
+// row of option_keys (Hash: the table start-up allocated, MB).
+bool defaults_taken = false;
+int default_value[OPTION_KEYS_MAX];
 
 // How often a search looks at its input: every 64 nodes, a few tens of
 // microseconds, so that "stop" is obeyed at once.  The readiness test is a
@@ -56,17 +54,10 @@ constexpr int MAX_HASH_MB = 2147;
 constexpr uint64_t POLL_MASK = 63;
 
 // The search under way.
-bool search_infinite = false;   // "go infinite": bestmove only after "stop"
-bool search_ponder = false;     // "go ponder" not yet answered by "ponderhit"
-bool search_unlimited = false;  // no clock bounds the search
+bool search_infinite = false;  // "go infinite": bestmove only after "stop"
+bool search_ponder = false;    // "go ponder" not yet answered by "ponderhit"
 bool stop_requested = false;
 bool quit_requested = false;
-uint64_t node_limit = 0;      // "go nodes"; 0 none
-int clock_mode = TIME_MOVES;  // time_mode of the search's budget (TIME_FIXED: check the clock at every node)
-int hit_budget = 0;           // budget and time mode a ponderhit starts
-int hit_soft = 0;             // and the time manager's soft limit (0: none)
-int hit_mode = TIME_MOVES;
-bool hit_unlimited = true;
 
 // Lines that arrived during a search and wait for its end.
 constexpr int QUEUE_LINES = 16;
@@ -172,12 +163,49 @@ void applyoptions() {
     thinking_on_opponent_time = uint8_t(uci_ponder);
 }
 
+// The value of an option's variable.
+int optionvalue(const OptionKey& k) {
+    return k.type == OPTION_FLAG ? *static_cast<uint8_t*>(k.variable) : *static_cast<int*>(k.variable);
+}
+
+void takedefaults() {
+    if (defaults_taken) return;
+    defaults_taken = true;
+    for (int i = 0; i < option_key_count; i++) {
+        const OptionKey& k = option_keys[i];
+        if (k.variable == &transposition_tables_size) default_value[i] = uci_hash_mb;
+        else if (k.variable == &thinking_on_opponent_time) default_value[i] = uci_ponder;
+        else default_value[i] = optionvalue(k);
+    }
+}
+
+// The option lines: Hash, Ponder and every [Search] key, in the table's
+// order.  A default from option.ini outside the range widens it.
 void printid() {
     printf("id name Tarvo %s\n", VERSION);
     fputs("id author the Tarvo developers\n", stdout);
-    printf("option name Hash type spin default %d min 0 max %d\n", default_hash_mb, MAX_HASH_MB);
-    printf("option name Ponder type check default %s\n", default_ponder ? "true" : "false");
+    for (int i = 0; i < option_key_count; i++) {
+        const OptionKey& k = option_keys[i];
+        const char* name = ucioptionname(k);
+        if (name == nullptr) continue;
+        const int v = default_value[i];
+        if (k.type == OPTION_FLAG) {
+            printf("option name %s type check default %s\n", name, v ? "true" : "false");
+        } else {
+            printf("option name %s type spin default %d min %d max %d\n", name, v, v < k.min ? v : k.min,
+                   v > k.max ? v : k.max);
+        }
+    }
     fputs("uciok\n", stdout);
+}
+
+// The row of the UCI option `name` (any letter case), or nullptr.
+const OptionKey* ucioption(const char* name) {
+    for (int i = 0; i < option_key_count; i++) {
+        const char* n = ucioptionname(option_keys[i]);
+        if (n != nullptr && strcasecmp(n, name) == 0) return &option_keys[i];
+    }
+    return nullptr;
 }
 
 // "setoption name <id> [value <x>]"; names are compared without regard to
@@ -200,19 +228,35 @@ void setoption(const char* args) {
         if (dst[0] != 0 && strlen(dst) + 1 < sizeof name) strcat(dst, " ");
         if (strlen(dst) + strlen(w) < sizeof name) strcat(dst, w);
     }
-    if (strcasecmp(name, "Hash") == 0) {
-        long long mb;
-        if (!integer(value, &mb) || mb < 0 || mb > MAX_HASH_MB) {
-            printf("info string Hash must be a number of MB from 0 to %d: %s\n", MAX_HASH_MB, value);
+    const OptionKey* k = ucioption(name);
+    if (k == nullptr) {
+        printf("info string Unknown option: %s\n", name);
+        return;
+    }
+    // Hash and Ponder wait for "isready" or "ucinewgame"; the search's
+    // parameters take effect at once (a line sent during a search waits for
+    // its end).
+    const char* shown = ucioptionname(*k);
+    if (k->type == OPTION_FLAG) {
+        int on;
+        if (strcasecmp(value, "true") == 0) on = 1;
+        else if (strcasecmp(value, "false") == 0) on = 0;
+        else {
+            printf("info string %s must be true or false: %s\n", shown, value);
             return;
         }
-        wanted_hash_mb = int(mb);
-    } else if (strcasecmp(name, "Ponder") == 0) {
-        if (strcasecmp(value, "true") == 0) wanted_ponder = 1;
-        else if (strcasecmp(value, "false") == 0) wanted_ponder = 0;
-        else printf("info string Ponder must be true or false: %s\n", value);
+        if (k->variable == &thinking_on_opponent_time) wanted_ponder = on;
+        else *static_cast<uint8_t*>(k->variable) = uint8_t(on);
     } else {
-        printf("info string Unknown option: %s\n", name);
+        const bool hash = k->variable == &transposition_tables_size;
+        long long n;
+        if (!integer(value, &n) || n < k->min || n > k->max) {
+            printf("info string %s must be a number%s from %d to %d: %s\n", shown, hash ? " of MB" : "", k->min, k->max,
+                   value);
+            return;
+        }
+        if (hash) wanted_hash_mb = int(n);
+        else *static_cast<int*>(k->variable) = int(n);
     }
 }
 
@@ -315,14 +359,7 @@ int duringsearch(const char* line) {
             // The opponent played the expected move: from now on the search
             // runs on the engine's own clock.
             search_ponder = false;
-            if (!search_infinite && !hit_unlimited) {
-                search_unlimited = false;
-                time_per_move = hit_budget;
-                clock_mode = hit_mode;
-                stop_time = getms() + uint32_t(hit_budget);
-                soft_time_per_move = hit_soft;
-                soft_stop_time = getms() + uint32_t(hit_soft);
-            }
+            startponderhit();
         }
         return 0;
     }
@@ -339,10 +376,6 @@ int duringsearch(const char* line) {
 // The search's look at its input, asked at every node (installed as
 // search_poll while the loop searches).
 int ucipoll() {
-    if (node_limit != 0 && nodes >= node_limit) return 1;
-    // No clock: the stop test's clock reading must never end the search.
-    if (search_unlimited) stop_time = UINT32_MAX;
-    if (clock_mode == TIME_FIXED && getms() >= stop_time) return 1;
     if ((nodes & POLL_MASK) != 0) return 0;
     while (inputready()) {
         int r = readline(poll_line);
@@ -455,61 +488,31 @@ Move expectedreply(Move m) {
 
 }  // namespace
 
-// Reads the words of "go" and sets the search's limits from them.
+// Reads the words of "go" into the limits, and the time manager sets the
+// search's limits from them.
 int uciprepare(const char* args) {
     GoRequest g;
     if (!readgo(args, &g)) return 0;
 
-    // The budget, by the same rules and with the same reserve as xboard's
-    // controls: a fixed time per move as "st", a clock with a move count
-    // as "level" with moves, a clock alone as "time" (a thirtieth of it).
-    // The increment is read and, as under xboard, used by the time manager
-    // alone.
-    const long long clock = side == WHITE ? g.wtime : g.btime;
-    int budget = INT_MAX, mode = TIME_MOVES;
-    bool unlimited = true;
-    engine_clock = clock >= 0 ? int(clock) : -1;
-    if (g.movetime >= 0) {
-        budget = int(g.movetime);
-        mode = TIME_FIXED;
-        unlimited = false;
-    } else if (clock >= 0) {
-        budget = g.movestogo > 0 ? int(clock / (g.movestogo + 1)) : int(clock / 30);
-        mode = g.movestogo > 0 ? TIME_MOVES : TIME_WHOLE_GAME;
-        unlimited = false;
-    }
-    if (!unlimited) {
-        time_per_move = budget;
-        budget = searchbudget();
-    }
-    // The time manager, on a clock: the moves to go and the increment.
-    int soft = 0;
-    if (time_manager && g.movetime < 0 && clock >= 0) {
-        const long long increment = side == WHITE ? g.winc : g.binc;
-        const MoveBudget b = clockbudget(clock, increment, int(g.movestogo > 0 ? g.movestogo : 0));
-        budget = b.hard;
-        soft = b.soft;
-    }
-    max_depth = g.depth > 0 ? (g.depth > MAX_PLY ? MAX_PLY : int(g.depth)) : 128;
-    node_limit = uint64_t(g.nodes);
+    // The GUI can stop any search, so one without a depth goes as deep as
+    // the engine does.
+    const bool white = side == WHITE;
+    limits = NO_LIMITS;
+    limits.depth = g.depth > 0 && g.depth < MAX_PLY ? int(g.depth) : MAX_PLY;
+    limits.nodes = uint64_t(g.nodes);
+    limits.movetime = int(g.movetime);
+    limits.time = int(white ? g.wtime : g.btime);
+    limits.otime = int(white ? g.btime : g.wtime);
+    limits.inc = int(white ? g.winc : g.binc);
+    limits.oinc = int(white ? g.binc : g.winc);
+    limits.movestogo = int(g.movestogo);
+    limits.infinite = g.infinite;
+    limits.ponder = g.ponder;
     search_infinite = g.infinite;
     search_ponder = g.ponder;
-    hit_budget = budget;
-    hit_soft = soft;
-    hit_mode = mode;
-    hit_unlimited = unlimited;
-    search_unlimited = unlimited || g.infinite || g.ponder;
     stop_requested = false;
     quit_requested = false;
-    if (search_unlimited) {
-        time_per_move = INT_MAX;
-        time_mode = TIME_MOVES;
-        soft_time_per_move = 0;
-    } else {
-        time_per_move = budget;
-        time_mode = mode;
-        soft_time_per_move = soft;
-    }
+    setsearchlimits();
     return 1;
 }
 
@@ -522,13 +525,9 @@ void go(const char* args) {
 
     Move m = 0;
     if (legalmoves() > 0) {
-        clock_mode = time_mode;
-        time_mode = TIME_FIXED;  // the stop test asks ucipoll at every node
         search_poll = ucipoll;
         m = chosenmove(think(OUTPUT_UCI, 0));
         search_poll = nullptr;
-        soft_time_per_move = 0;
-        time_mode = clock_mode;
     }
     // An infinite search, or a ponder search not yet hit, answers only when
     // told to.
@@ -540,7 +539,7 @@ void go(const char* args) {
         }
         if (r > 0 && duringsearch(poll_line)) break;
     }
-    search_infinite = search_ponder = search_unlimited = false;
+    search_infinite = search_ponder = false;
     node_limit = 0;
     if (quit_requested) return;
     if (m == 0) {
@@ -562,17 +561,13 @@ void ucistart() {
     setupinitial();
     resetsearch();
     pondering = 0;
-    engine_clock = -1;
     queue_head = queue_count = 0;
     // Defaults from option.ini: the table as start-up allocated it.
     uci_hash_mb = use_transposition && hash_table != nullptr
                       ? int((uint64_t(hash_buckets) * HASH_BUCKET_BYTES + 999999) / 1000000)
                       : 0;
     uci_ponder = thinking_on_opponent_time ? 1 : 0;
-    if (default_hash_mb < 0) {
-        default_hash_mb = uci_hash_mb;
-        default_ponder = uci_ponder;
-    }
+    takedefaults();
     wanted_hash_mb = uci_hash_mb;
     wanted_ponder = uci_ponder;
     printid();

@@ -19,9 +19,9 @@ void uciloop();
 //   answer to "uci" (the id lines, the options and "uciok").
 // ucicommand: acts on one input line (a search included); 1 when the loop
 //   must end.
-// uciprepare: reads the words after "go" and sets the search's limits
-//   (time_per_move, time_mode, max_depth, the node limit) as that search
-//   would use them; 0, after an "info string", when the words are malformed.
+// uciprepare: reads the words after "go" into `limits` and has the time
+//   manager set the search's limits from them; 0, after an "info string",
+//   when the words are malformed (nothing then changes).
 void ucistart();
 int ucicommand(const char* line);
 int uciprepare(const char* go_args);

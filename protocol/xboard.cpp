@@ -31,28 +31,11 @@ int post = 1;
 Move predicted_move = 0;
 int saved_engine_side = NO_ENGINE_SIDE;
 int ponder_hit = 0;
-int moves_per_control = 0;
-int engine_clock = -1;
-int clock_increment = 0;
 Move hint_move = 0;
 
-// Budgets beyond this many milliseconds are cut to it (24 days is still
+// Times beyond this many milliseconds are cut to it (24 days is still
 // "think as long as you like", and the sum with the clock stays meaningful).
-constexpr uint64_t MAX_BUDGET_MS = 2147483647u;
-
-// What the engine's own search keeps back of its clock: the GUI's and the
-// pipes' overhead (a search may end a little after its budget, and "st"
-// gives exactly the clock's time per move).  On a nearly empty clock the
-// budget falls to 0: the search then ends at its first clock reading and
-// the move comes at once.
-constexpr int CLOCK_RESERVE_MS = 50;
-
-int searchbudget() {
-    if (engine_clock < 0) return time_per_move;
-    int limit = engine_clock - CLOCK_RESERVE_MS - engine_clock / 20;
-    if (limit < 0) limit = 0;
-    return time_per_move < limit ? time_per_move : limit;
-}
+constexpr uint64_t MAX_TIME_MS = 2147483647u;
 
 // 1 when m is one of the moves generated in the current position (whole
 // words compared).  Regenerates ply 0's list.
@@ -95,7 +78,7 @@ void xboardstart() {
     predicted_move = 0;
     ponder_hit = 0;
     saved_engine_side = NO_ENGINE_SIDE;
-    engine_clock = -1;
+    limits = NO_LIMITS;
 }
 
 // The engine's own turn: search, play the move, announce a finished game,
@@ -119,19 +102,8 @@ static void ownmove() {
         return;
     }
 
-    const int budget = time_per_move;
-    time_per_move = searchbudget();
-    if (time_manager && engine_clock >= 0 && time_mode != TIME_FIXED) {
-        // The time manager: the moves of this control still to play (the
-        // engine's moves so far are half the plies of the game).
-        const int to_go = moves_per_control > 0 ? moves_per_control - (history_len / 2) % moves_per_control : 0;
-        const MoveBudget b = clockbudget(engine_clock, clock_increment, to_go);
-        time_per_move = b.hard;
-        soft_time_per_move = b.soft;
-    }
+    setsearchlimits();
     Move m = think(post ? OUTPUT_XBOARD : OUTPUT_SILENT, ponder_hit);
-    soft_time_per_move = 0;
-    time_per_move = budget;
     ponder_hit = 0;  // a resumed search is used up
     predicted_move = 0;
     if (m == 0 && root_count > 0) {
@@ -203,6 +175,7 @@ static void ponder() {
     }
 
     pondering = 1;
+    setsearchlimits();
     Move m = think(post ? OUTPUT_XBOARD : OUTPUT_SILENT, 0);
     pondering = 0;
     unmakemove();
@@ -246,8 +219,8 @@ static int readnumbers(const char* args, const char* word, int needed, int* a, i
     return 1;
 }
 
-// Milliseconds of a budget, cut to what an int holds.
-static int budget(uint64_t ms) { return ms > MAX_BUDGET_MS ? int(MAX_BUDGET_MS) : int(ms); }
+// Milliseconds, cut to what an int holds.
+static int milliseconds(uint64_t ms) { return ms > MAX_TIME_MS ? int(MAX_TIME_MS) : int(ms); }
 
 // A line that is not a command: a move in coordinate notation, or garbage.
 static void moveattempt(const char* line, const char* word) {
@@ -332,7 +305,8 @@ int xboardcommand(const char* line) {
         setupinitial();
         resetsearch();
         forgetponder();
-        engine_clock = -1;
+        limits.depth = 0;
+        limits.time = limits.otime = -1;
         engine_side = BLACK;
     } else if (!strcmp(word, "quit")) {
         return 1;
@@ -356,58 +330,42 @@ int xboardcommand(const char* line) {
         engine_side = to_move ^ 1;
         ponder_hit = 0;
     } else if (!strcmp(word, "st")) {
-        if (readnumbers(args, word, 1, &a, &b, &c)) {
-            time_per_move = budget(uint64_t(a) * 1000);
-            time_mode = TIME_FIXED;
-        }
+        if (readnumbers(args, word, 1, &a, &b, &c)) limits.movetime = milliseconds(uint64_t(a) * 1000);
     } else if (!strcmp(word, "sd")) {
         if (sscanf(args, "%d", &a) < 1) {
             numbererror("missing number", word);
         } else if (a < 1) {
             numbererror("depth must be positive", word);
         } else {
-            max_depth = a > MAX_PLY ? MAX_PLY : a;
+            limits.depth = a > MAX_PLY ? MAX_PLY : a;
         }
     } else if (!strcmp(word, "level")) {
-        // Moves, base time, increment (used by the time manager alone).  The base
-        // is minutes, or minutes:seconds as GUIs write short controls.
+        // Moves (0: the whole game), base time, increment.  The base is
+        // minutes, or minutes:seconds as GUIs write short controls.  A new
+        // control replaces a fixed time per move, and its clock is the base
+        // until the next "time".
         if (readnumbers(args, word, 2, &a, &b, &c)) {
             int minutes = 0, seconds = 0;
             if (sscanf(args, "%*d %d:%d", &minutes, &seconds) < 2 || seconds < 0) seconds = 0;
-            uint64_t base_ms = (uint64_t(b) * 60 + uint64_t(seconds)) * 1000;
-            if (a > 0) {
-                time_per_move = budget(base_ms / uint64_t(a + 1));
-                time_mode = TIME_MOVES;
-            } else {
-                time_per_move = budget(base_ms / 30);
-                time_mode = TIME_WHOLE_GAME;
-            }
-            moves_per_control = a;
-            // The increment in seconds, whole or not ("level 0 2 0.5").
-            double increment = 0;
-            const char* third = args;
-            for (int field = 0; field < 2; field++) {
-                while (*third == ' ' || *third == '\t') ++third;
-                while (*third && *third != ' ' && *third != '\t') ++third;
-            }
-            if (sscanf(third, "%lf", &increment) < 1 || !(increment > 0)) increment = 0;
-            clock_increment = increment > 86400 ? 86400000 : int(increment * 1000);
+            limits.movestogo = a;
+            limits.base = milliseconds((uint64_t(b) * 60 + uint64_t(seconds)) * 1000);
+            limits.inc = limits.oinc = c > 0 ? milliseconds(uint64_t(c) * 1000) : 0;
+            limits.movetime = -1;
+            limits.time = -1;
         }
     } else if (!strcmp(word, "time")) {
-        // The engine's remaining time in centiseconds; with no move count in
-        // the control, a thirtieth of it is the next budget.  Every control
-        // keeps the clock, so that no search runs past it.
-        if (readnumbers(args, word, 1, &a, &b, &c)) {
-            engine_clock = budget(uint64_t(a) * 10);
-            if (time_mode == TIME_WHOLE_GAME) time_per_move = budget(uint64_t(a) * 10 / 30);
-        }
+        // The engine's remaining time in centiseconds.
+        if (readnumbers(args, word, 1, &a, &b, &c)) limits.time = milliseconds(uint64_t(a) * 10);
     } else if (!strcmp(word, "otim")) {
+        // The opponent's; a line without a number is passed over.
+        if (sscanf(args, "%d", &a) == 1 && a >= 0) limits.otime = milliseconds(uint64_t(a) * 10);
     } else if (!strcmp(word, "setboard")) {
         const char* record = args;
         while (*record == ' ' || *record == '\t') ++record;
         if (setupgamefen(record)) {
             resetsearch();
             forgetponder();
+            limits.depth = 0;
         } else {
             printf("tellusererror Illegal position: %s\n", fen_error);
         }

@@ -14,14 +14,7 @@ extern int post;               // 1: thinking lines in xboard style
 extern Move predicted_move;    // reply the engine expects
 extern int saved_engine_side;  // engine_side before it became PONDER_ARMED
 extern int ponder_hit;         // the opponent played predicted_move
-extern int moves_per_control;
-extern int engine_clock;     // the engine's clock from the last "time", ms; -1 unknown
-extern int clock_increment;  // the increment of the last "level", ms
-extern Move hint_move;       // the reply the last own search expects, for "hint"; 0 none
-
-// Budget of the engine's next own search: time_per_move, cut so that a
-// reserve of the clock stays when the GUI has reported it.
-int searchbudget();
+extern Move hint_move;         // the reply the last own search expects, for "hint"; 0 none
 
 // Runs until "quit" or end of input.
 void xboardloop();

@@ -41,11 +41,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from referee import Failure, Process, Referee, board_of, ep_after, search_score  # noqa: E402
 from soak import MODES, Player  # noqa: E402
 
-# Tarvo's budget comes from its clock, and without one it is nothing: "sd N"
-# alone stops after two or three plies.  Each depth is therefore given with
-# a long "st", so that the search really reaches it.
+# Fixed depths: without a clock, "sd N" searches to depth N.
 for _d in range(1, 10):
-    MODES.setdefault(f"data-sd{_d}", dict(tarvo=f"st 120\nsd {_d}\n"))
+    MODES.setdefault(f"data-sd{_d}", dict(tarvo=f"sd {_d}\n"))
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 

@@ -341,6 +341,7 @@ class EngineEntry:
         self.files = {}
         self.polyglot = None
         kind, _, arg = text.partition(":")
+        self.tarvo = kind == "tarvo"
         if kind == "tarvo":
             ini = os.path.abspath(arg) if arg else os.path.join(ROOT, "option.ini")
             self.argv = [os.path.abspath(tarvo_binary)]
@@ -447,11 +448,11 @@ class TimeControl:
         else:
             raise SystemExit(f"bad time control {text!r}")
 
-    def commands(self):
-        if self.kind == "sd":
-            # A depth limit alone leaves an xboard engine without a clock,
-            # and Tarvo then budgets nothing and stops after its first
-            # iterations: give every move as long as the hang limit allows.
+    def commands(self, tarvo=False):
+        if self.kind == "sd" and not tarvo:
+            # A depth limit alone leaves other engines on a clock of their
+            # own (Fairy-Max's stops "sd 8" at depth 6): give every move as
+            # long as the hang limit allows.  Tarvo searches to the depth.
             return f"st {int(self.hang)}\n{self.text}\n"
         return self.text + "\n"
 
@@ -510,7 +511,7 @@ def play_game(referee, white_spec, black_spec, start_fen, opening, tc, max_plies
             # The time control goes last: a set-up resets an engine's depth limit.
             try:
                 e.proc.send("new\neasy\npost\nforce\n" + (f"setboard {start_fen}\n" if start_fen else "")
-                            + tc.commands())
+                            + tc.commands(e.entry.tarvo))
                 for m in moves:
                     e.send_move(m)
             except Failure:

@@ -63,10 +63,8 @@ def key_of(fen, ep):
 # now and then a random move is forced on Tarvo's side ("force", the move,
 # and "go" after the opponent's reply); "takeback": now and then the last
 # two plies are taken back ("remove" to the side that waits, "force" and
-# "undo" twice to the side on move, then "go").  A depth limit comes with
-# a long "st": without a clock the engine has no budget and stops after two
-# or three plies whatever the limit.  Listed fastest first.
-DEPTH = "st 60\nsd {}\n"
+# "undo" twice to the side on move, then "go").  Listed fastest first.
+DEPTH = "sd {}\n"
 MODES = {
     "sd1": dict(tarvo=DEPTH.format(1)),
     "sd2": dict(tarvo=DEPTH.format(2)),

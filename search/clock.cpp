@@ -10,8 +10,6 @@
 
 uint32_t start_time = 0;
 uint32_t stop_time = 0;
-int time_per_move = 0;
-int time_mode = TIME_MOVES;
 uint8_t stop_search = 0;
 uint8_t pondering = 0;
 int (*search_poll)() = nullptr;
@@ -35,21 +33,17 @@ int inputready() {
 }
 
 // 1 when the search must end now.  Run at every node after its node has
-// been counted; the caller raises stop_search.
+// been counted; the caller raises stop_search.  The limits are the time
+// manager's (timeman.h).
 int stopcheck() {
-    // A fixed time per move reads the clock at every node.  A UCI
-    // search runs in this mode too, and there the loop is asked instead (it
-    // reads the clock itself when its budget is a fixed time per move).
-    if (time_mode == TIME_FIXED) {
-        if (search_poll != nullptr) {
-            if (search_poll()) return 1;
-        } else if (getms() >= stop_time) {
-            return 1;
-        }
-    }
+    // A fixed time per move reads the clock at every node.
+    if (time_mode == TIME_FIXED && getms() >= stop_time) return 1;
     // A ponder search ends as soon as the opponent's input arrives.
     if (thinking_on_opponent_time && pondering && inputready()) return 1;
-    // Otherwise the clock is read once every 1024 nodes.
-    if ((nodes & 0x3ff) == 0 && getms() >= stop_time) return 1;
+    // Otherwise the clock, when there is one, is read once every 1024 nodes.
+    if ((nodes & 0x3ff) == 0 && time_mode != TIME_NONE && getms() >= stop_time) return 1;
+    if (node_limit != 0 && nodes >= node_limit) return 1;
+    // The protocol loop's input ("stop", "quit").
+    if (search_poll != nullptr && search_poll()) return 1;
     return 0;
 }

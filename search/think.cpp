@@ -121,7 +121,9 @@ Move think(int output_style, int resume) {
         if (output_style == OUTPUT_XBOARD || output_style == OUTPUT_CONSOLE) thinkingline(output_style, d, score);
         if (output_style == OUTPUT_UCI) uciline(d, score);
         // The time manager's soft limit: no new iteration past it.
-        if (soft_time_per_move > 0 && int32_t(getms() - soft_stop_time) >= 0) break;
+        if (time_manager && soft_time_per_move > 0 && soft_time_per_move < time_per_move &&
+            int32_t(getms() - soft_stop_time) >= 0)
+            break;
     }
     // The first move of the last completed iteration's line.
     return result;

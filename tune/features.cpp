@@ -64,14 +64,7 @@ int tuneweightindex(const char* name) {
 }
 
 void applyweights() {
-    piece_value[0] = 0;
-    piece_value[WHITE_PAWN] = piece_value[BLACK_PAWN] = pawn;
-    piece_value[KNIGHT] = knight;
-    piece_value[BISHOP] = bishop;
-    piece_value[ROOK] = rook;
-    piece_value[QUEEN] = queen;
-    piece_value[KING] = KING_VALUE;
-    tandem_bonus = bishop - knight + tandem;
+    setpiecevalues();
     for (int c = 0; c < 2; c++) {
         material[c] = 0;
         for (int code = 1; code < 8; code++) material[c] += piece_value[code] * piece_count[c][code];

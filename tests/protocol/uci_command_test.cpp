@@ -9,6 +9,7 @@
 #include "board/makemove.h"
 #include "board/parsemove.h"
 #include "board/setup.h"
+#include "config/keys.h"
 #include "config/options.h"
 #include "position/fen.h"
 #include "position/notation.h"
@@ -18,6 +19,8 @@
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/think.h"
+#include "search/timeman.h"
+#include "tests/support/options.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -94,11 +97,11 @@ TEST_F(UciCommand, GoBudgets) {
         {"", "movetime 5000 wtime 1000 btime 1000", 1000 - 50 - 50, 2, 128},
         {"", "movetime 0", 0, 2, 128},
         {"", "wtime 3000 btime 3000 depth 7", 100, 1, 7},
-        {"", "depth 300", INT_MAX, 0, MAX_PLY},
-        {"", "infinite", INT_MAX, 0, 128},
-        {"", "nodes 5000", INT_MAX, 0, 128},
+        {"", "depth 300", INT_MAX, TIME_NONE, MAX_PLY},
+        {"", "infinite", INT_MAX, TIME_NONE, 128},
+        {"", "nodes 5000", INT_MAX, TIME_NONE, 128},
         // Pondering has no clock until "ponderhit".
-        {"", "ponder wtime 3000 btime 3000 movestogo 2", INT_MAX, 0, 128},
+        {"", "ponder wtime 3000 btime 3000 movestogo 2", INT_MAX, TIME_NONE, 128},
         // Unsupported words are read past.
         {"", "searchmoves e2e4 d2d4 movetime 200", 200, 2, 128},
         {"", "mate 3 movetime 200", 200, 2, 128},
@@ -121,9 +124,11 @@ TEST_F(UciCommand, ClockBudgetsMatchXboard) {
         xboardstart();
         xboardcommand("level 0 5 0\n");
         xboardcommand(("time " + std::to_string(cs) + "\n").c_str());
-        const int xboard_budget = searchbudget();
+        setsearchlimits();
+        const int xboard_budget = time_per_move;
         xboardcommand(("level 40 0:" + std::to_string(cs / 100) + " 0\n").c_str());
-        const int xboard_moves_budget = cs % 100 == 0 ? searchbudget() : -1;
+        setsearchlimits();
+        const int xboard_moves_budget = cs % 100 == 0 ? time_per_move : -1;
         testing::internal::GetCapturedStdout();
 
         testing::internal::CaptureStdout();
@@ -215,6 +220,50 @@ TEST_F(UciCommand, OptionsApplyAtIsreadyAndNewGame) {
     // The option lines keep showing option.ini's defaults.
     std::string out = run("uci");
     EXPECT_NE(out.find("option name Ponder type check default false\n"), std::string::npos) << out;
+}
+
+// Every [Search] key is a UCI option of its own name: the option lines list
+// it, and setoption sets it at once within its range and refuses anything
+// else with the range.
+TEST_F(UciCommand, SearchParametersAreOptions) {
+    SavedOptions saved;
+    saved.save();
+    const std::string lines = run("uci");
+    int seen = 0;
+    for (int i = 0; i < option_key_count; i++) {
+        const OptionKey& k = option_keys[i];
+        if (k.section != SECTION_SEARCH) continue;
+        SCOPED_TRACE(k.name);
+        seen++;
+        EXPECT_NE(
+            lines.find(std::string("option name ") + k.name + (k.type == OPTION_FLAG ? " type check" : " type spin")),
+            std::string::npos)
+            << lines;
+        const std::string set = std::string("setoption name ") + k.name + " value ";
+        if (k.type == OPTION_FLAG) {
+            uint8_t* v = static_cast<uint8_t*>(k.variable);
+            EXPECT_EQ(run(set + "false"), "");
+            EXPECT_EQ(*v, 0);
+            EXPECT_EQ(run(set + "TRUE"), "");
+            EXPECT_EQ(*v, 1);
+            EXPECT_EQ(run(set + "1"), std::string("info string ") + k.name + " must be true or false: 1\n");
+            EXPECT_EQ(*v, 1);
+        } else {
+            int* v = static_cast<int*>(k.variable);
+            const std::string range =
+                " must be a number from " + std::to_string(k.min) + " to " + std::to_string(k.max);
+            EXPECT_EQ(run(set + std::to_string(k.max)), "");
+            EXPECT_EQ(*v, k.max);
+            EXPECT_EQ(run(set + std::to_string(k.min)), "");
+            EXPECT_EQ(*v, k.min);
+            for (const std::string& bad : {std::to_string(k.max + 1), std::to_string(k.min - 1), std::string("x")}) {
+                EXPECT_EQ(run(set + bad), "info string " + std::string(k.name) + range + ": " + bad + "\n");
+                EXPECT_EQ(*v, k.min);
+            }
+        }
+    }
+    EXPECT_EQ(seen, 7);
+    saved.restore();
 }
 
 }  // namespace

@@ -114,17 +114,26 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
     bool banner = false;
     for (const std::string& h : handshake) banner = banner || h == "Tarvo 3.0 QZ chess engine";
     EXPECT_TRUE(banner);
-    std::vector<std::string> block(handshake.end() - 4, handshake.end());
-    block.push_back(l);
+    // Hash and Ponder, then the search's parameters with option.ini's values.
     const std::vector<std::string> expected = {
         "id name Tarvo 3.0 QZ",
         "id author the Tarvo developers",
         "option name Hash type spin default 128 min 0 max 2147",
         "option name Ponder type check default false",
+        "option name aspiration_window type spin default 60 min 0 max 10000",
+        "option name pessimistic_depth type spin default 1 min 0 max 128",
+        "option name do_futility_pruning type check default true",
+        "option name futility_margin type spin default 1488 min 0 max 20000",
+        "option name ext_futility_margin type spin default 1688 min 0 max 20000",
+        "option name do_beta_pruning type check default true",
+        "option name time_manager type check default false",
         "uciok",
     };
+    ASSERT_GE(handshake.size(), expected.size());
+    std::vector<std::string> block(handshake.end() - int(expected.size() - 1), handshake.end());
+    block.push_back(l);
     EXPECT_EQ(block, expected);
-    EXPECT_EQ(handshake[handshake.size() - 5], "Tarvo> ");
+    EXPECT_EQ(handshake[handshake.size() - expected.size()], "Tarvo> ");
 
     e.send("isready\n");
     ASSERT_TRUE(e.line(l, 30));
@@ -132,7 +141,7 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
     e.send("uci\n");
     std::vector<std::string> again;
     ASSERT_TRUE(e.until("uciok", l, 30, &again));
-    EXPECT_EQ(again.size(), 4u);
+    EXPECT_EQ(again.size(), expected.size() - 1);
     e.send("quit\n");
     std::string rest;
     while (e.line(rest, 10)) EXPECT_EQ(rest.find("Bye"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "protocol/xboard.h"
 #include "search/clock.h"
 #include "search/think.h"
+#include "search/timeman.h"
 #include "tests/protocol/xboard_testing.h"
 #include "tests/support/support.h"
 
@@ -23,21 +24,24 @@ protected:
         testing::internal::CaptureStdout();
         xboardstart();
         testing::internal::GetCapturedStdout();
-        time_per_move = 0;
-        time_mode = TIME_MOVES;
-        moves_per_control = 0;
     }
 
     static std::string run(const std::string& lines) { return runxboardlines(lines); }
+
+    // The budget the time manager gives the next own search.
+    static int budget() {
+        setsearchlimits();
+        return time_per_move;
+    }
 };
 
 TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
     struct Case {
         const char* lines;
-        int time_per_move, time_mode, moves_per_control;
+        int time_per_move, time_mode, movestogo;
     };
     const Case cases[] = {
-        {"st 10\n", 10000, 2, 0},
+        {"st 10\n", 10000, 2, -1},
         {"level 40 5 0\n", 5 * 60000 / 41, 0, 40},
         {"level 0 5 0\n", 10000, 1, 0},
         // A thirtieth of the remaining five minutes.
@@ -54,13 +58,13 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
         {"level 0 5 0\nst 3\n", 3000, 2, 0},
     };
     for (const Case& c : cases) {
-        time_per_move = 0;
-        time_mode = TIME_MOVES;
-        moves_per_control = 0;
+        testing::internal::CaptureStdout();
+        xboardstart();
+        testing::internal::GetCapturedStdout();
         EXPECT_EQ(run(c.lines), "") << c.lines;
-        EXPECT_EQ(time_per_move, c.time_per_move) << c.lines;
+        EXPECT_EQ(budget(), c.time_per_move) << c.lines;
         EXPECT_EQ(time_mode, c.time_mode) << c.lines;
-        EXPECT_EQ(moves_per_control, c.moves_per_control) << c.lines;
+        EXPECT_EQ(limits.movestogo, c.movestogo) << c.lines;
     }
 }
 
@@ -70,17 +74,20 @@ TEST_F(XboardCommand, OwnSearchKeepsAReserveOfTheClock) {
     // "st 1" gives the clock's whole second per move: the search leaves the
     // GUI its overhead once "time" has told the clock.
     run("st 1\n");
-    EXPECT_EQ(searchbudget(), 1000);
+    EXPECT_EQ(budget(), 1000);
     run("time 100\n");
-    EXPECT_EQ(searchbudget(), 1000 - 50 - 50);
-    EXPECT_EQ(time_per_move, 1000);
+    EXPECT_EQ(budget(), 1000 - 50 - 50);
+    // A ponder search runs on the opponent's time and keeps none.
+    pondering = 1;
+    EXPECT_EQ(budget(), 1000);
+    pondering = 0;
     // A long clock leaves the budget as it is; a nearly empty one moves at once.
     run("time 100000\n");
-    EXPECT_EQ(searchbudget(), 1000);
+    EXPECT_EQ(budget(), 1000);
     run("time 5\n");
-    EXPECT_EQ(searchbudget(), 0);
+    EXPECT_EQ(budget(), 0);
     run("new\n");
-    EXPECT_EQ(searchbudget(), 1000);
+    EXPECT_EQ(budget(), 1000);
 }
 
 TEST_F(XboardCommand, NoTimeForAnIterationStillPlaysAMove) {
@@ -112,21 +119,25 @@ TEST_F(XboardCommand, BadNumbersKeepTheOldValues) {
     run("level 0 5 0\nsd 7\n");
     for (auto& l : lines) {
         EXPECT_EQ(run(l[0]), l[1]);
-        EXPECT_EQ(time_per_move, 10000) << l[0];
+        EXPECT_EQ(budget(), 10000) << l[0];
         EXPECT_EQ(time_mode, TIME_WHOLE_GAME) << l[0];
-        EXPECT_EQ(moves_per_control, 0) << l[0];
+        EXPECT_EQ(limits.movestogo, 0) << l[0];
         EXPECT_EQ(max_depth, 7) << l[0];
     }
 }
 
 TEST_F(XboardCommand, DepthLimitLastsUntilTheNextSetUp) {
     run("sd 4\n");
+    budget();
     EXPECT_EQ(max_depth, 4);
     run("sd 1000\n");
+    budget();
     EXPECT_EQ(max_depth, 128);
     run("sd 4\nnew\n");
+    budget();
     EXPECT_EQ(max_depth, 128);
     run("sd 4\nsetboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1\n");
+    budget();
     EXPECT_EQ(max_depth, 128);
 }
 

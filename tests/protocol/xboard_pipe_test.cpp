@@ -74,6 +74,30 @@ TEST_F(XboardPipe, PlaysEitherColour) {
     EXPECT_TRUE(legal_after(nullptr, {"e2e4", "e7e5", "g1f3"}, moves[0])) << moves[0];
 }
 
+// The depths of the thinking lines before the first "move" line.
+std::vector<int> depths_before_move(const std::string& out) {
+    std::vector<int> depths;
+    for (const std::string& l : lines_of(out)) {
+        if (l.rfind("move ", 0) == 0) break;
+        int depth, score, time, nodes;
+        if (sscanf(l.c_str(), "%d %d %d %d", &depth, &score, &time, &nodes) == 4) depths.push_back(depth);
+    }
+    return depths;
+}
+
+// Without "level" or "st" the engine has no clock: a depth limit alone
+// ends the search, every iteration up to it completed; with no depth limit
+// either, nothing was given to think with and the move comes at once.
+TEST_F(XboardPipe, DepthLimitWithoutAClockSearchesToThatDepth) {
+    EngineRun r = run_engine("xboard\nnew\nsd 6\ngo\nquit\n");
+    EXPECT_EQ(depths_before_move(r.out), (std::vector<int>{1, 2, 3, 4, 5, 6})) << r.out;
+    ASSERT_EQ(moves_of(r.out).size(), 1u) << r.out;
+
+    r = run_engine("xboard\nnew\ngo\nquit\n", "", 20);
+    ASSERT_EQ(moves_of(r.out).size(), 1u) << r.out;
+    EXPECT_LT(depths_before_move(r.out).size(), 6u) << r.out;
+}
+
 TEST_F(XboardPipe, SetBoardThenMatesInOne) {
     EngineRun r = run_engine("xboard\nsetboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nsd 3\nst 20\ngo\nquit\n");
     std::vector<std::string> moves = moves_of(r.out);

@@ -27,12 +27,12 @@ TEST(TimeManager, BudgetFromTheClockTheMovesToGoAndTheIncrement) {
         {-5, 0, 40, 0, 0},
     };
     for (const auto& c : cases) {
-        const MoveBudget b = clockbudget(c.clock, c.increment, c.moves_to_go);
+        const MoveBudget b = movebudget(c.clock, c.increment, c.moves_to_go);
         EXPECT_EQ(b.soft, c.soft) << c.clock << " " << c.increment << " " << c.moves_to_go;
         EXPECT_EQ(b.hard, c.hard) << c.clock << " " << c.increment << " " << c.moves_to_go;
     }
     // A day's clock still fits.
-    EXPECT_GT(clockbudget(30LL * 24 * 3600 * 1000, 0, 0).hard, 0);
+    EXPECT_GT(movebudget(30LL * 24 * 3600 * 1000, 0, 0).hard, 0);
 }
 
 }  // namespace
