@@ -138,7 +138,7 @@ def tarvo_depths(binary, options, fen, played, seconds, depth):
                                                                               "zobrist.dat"))):
         with open(src, "rb") as f, open(os.path.join(run, name), "wb") as g:
             g.write(f.read())
-    proc = subprocess.Popen([binary], cwd=run, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    proc = subprocess.Popen([os.path.abspath(binary)], cwd=run, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True)
     proc.stdin.write(f"xboard\nprotover 2\nnew\nforce\nsetboard {fen}\npost\n"
                      f"st {seconds}\nsd {depth}\ngo\n")
