@@ -12,6 +12,7 @@
 #include "board/setup.h"
 #include "eval/cache.h"
 #include "position/fen.h"
+#include "position/suite.h"
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/startup.h"
@@ -26,10 +27,9 @@ int main(int argc, char** argv) {
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
     startengine("option.ini", START_KEY_FILE | START_ALLOCATE);
 
-    const char* fen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
     double best = 0;
     for (int r = 0; r < runs; r++) {
-        setupfen(fen);
+        setupfen(BENCH_POSITION);
         resetsearch();
         max_depth = depth;
         time_per_move = 100000000;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The speed figures of the README's benchmark table, measured in one run on
+# The speed figures of the benchmark table (docs/benchmarks.md), measured in one run on
 # the same machine (wall-clock figures swing with the machine's load; the
 # ratios hold better): HoiChess (Debian's /usr/games/hoichess, xboard mode,
 # its default 32 MB hash and one thread) on the bench position to depth 10,
@@ -20,7 +20,9 @@ trap 'rm -rf "$run"' EXIT
 cp option.ini tests/fixtures/zobrist.dat "$run/"
 cd "$run"
 
-fen="r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - - 0 1"
+# The bench position, as position/suite.h has it, with the move counters.
+fen="$(sed -n 's/.*BENCH_POSITION = "\(.*[^ ]\) *";/\1/p' "$root/position/suite.h") 0 1"
+[ -n "$fen" ] || { echo "no BENCH_POSITION in position/suite.h" >&2; exit 1; }
 
 # HoiChess: nodes and centiseconds of its depth-10 thinking line.
 hoi() {

@@ -3,7 +3,7 @@
 // the word returned carries the generated flags and piece byte.
 #include "board/parsemove.h"
 
-#include "board/movegen.h"
+#include "board/rootmoves.h"
 
 // The generated move of the current position that the text names, or 0.
 // Sets ply to 0 and regenerates ply 0's list.
@@ -27,10 +27,10 @@ Move parsemove(const char* t) {
         }
     }
 
-    ply = 0;
-    genmoves();
-    for (int i = move_end[-1]; i < move_end[0]; i++) {
-        Move m = move_stack[i].move;
+    MoveList list;
+    rootmoves(list, ROOT_GENERATED);
+    for (int i = 0; i < list.count; i++) {
+        const Move m = list.move[i];
         if (move_from(m) != from || move_to(m) != to) continue;
         if (!(move_flags(m) & FLAG_PROMOTION) || move_piece(m) == wanted) return m;
     }

@@ -42,6 +42,16 @@ int setupgamefen(const char* record) {
     return 1;
 }
 
+// setupgamefen, dropping the castling rights and the en passant square
+// that the position cannot have.
+int setupguifen(const char* record) {
+    parsefen(record);
+    if (fen_error || !fenfits() || !fenplayable()) return 0;
+    fendropimpossible();
+    buildposition();
+    return 1;
+}
+
 // The whole position from the scratch values of an accepted record.
 static void buildposition() {
     side = fen_side;

@@ -13,6 +13,11 @@ int setupfen(const char* record);
 // first or last rank", "black king in check with white to move", ...).
 int setupgamefen(const char* record);
 
+// setupgamefen for a GUI that may send castling rights or an en passant
+// square the position cannot have (the UCI "position"): those are dropped
+// instead (fen_dropped_castle and fen_dropped_ep say which).
+int setupguifen(const char* record);
+
 // setupfen of the initial position.
 void setupinitial();
 

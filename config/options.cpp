@@ -21,6 +21,7 @@ int futility_margin;
 int ext_futility_margin;
 uint8_t do_beta_pruning;
 uint8_t time_manager;
+uint8_t draw_insufficient_material;
 
 int pawn;
 int knight;
@@ -97,6 +98,8 @@ const OptionKey option_keys[] = {
      "beta pruning at depths up to 2"},
     {"time_manager", SECTION_SEARCH, OPTION_FLAG, &time_manager, 0, 0, 1, nullptr,
      "on a clock, budgets from the time left, the moves to go and the increment; 0: the fixed shares"},
+    {"draw_insufficient_material", SECTION_SEARCH, OPTION_FLAG, &draw_insufficient_material, 0, 0, 1, nullptr,
+     "score 0 where neither side has mating material (K v K, K+minor v K, K+N+N v K)"},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn, 0, -SCORE, SCORE, nullptr,
      "value of a pawn; half of it is the quiescence margin"},

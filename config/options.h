@@ -22,7 +22,8 @@ extern uint8_t do_futility_pruning;
 extern int futility_margin;      // depth 1
 extern int ext_futility_margin;  // depth 2
 extern uint8_t do_beta_pruning;
-extern uint8_t time_manager;  // 1: budgets from the clock, the moves to go and the increment
+extern uint8_t time_manager;                // 1: budgets from the clock, the moves to go and the increment
+extern uint8_t draw_insufficient_material;  // the search scores positions without mating material 0
 
 // ---- [Evaluation] ----
 extern int pawn;

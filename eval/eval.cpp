@@ -487,7 +487,7 @@ int eval(int use_cache) {
     centrecontrol(score);
     // Against a bare king (off unless the weight is set).
     if (mop_up) mopup(score);
-    int result = score[side] - score[xside];
+    const int result = boundedscore(score[side] - score[xside]);
     if (cached) storecache(result);
     return result;
 }

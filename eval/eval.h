@@ -36,7 +36,16 @@ inline constexpr uint8_t square_colour[64] = {
 };
 // clang-format on
 
-// Score of the position for the side to move.  use_cache != 0 lets the
+// The largest static score: every evaluation and every material estimate
+// the search returns stays strictly inside the range of mate scores
+// (within MAX_PLY of MATE), however much material a set-up gave one side;
+// seven queens alone are worth more than MATE.
+constexpr int STATIC_SCORE_LIMIT = MATE - MAX_PLY - 1;
+inline int boundedscore(int s) {
+    return s > STATIC_SCORE_LIMIT ? STATIC_SCORE_LIMIT : s < -STATIC_SCORE_LIMIT ? -STATIC_SCORE_LIMIT : s;
+}
+
+// Score of the position for the side to move, within STATIC_SCORE_LIMIT.  use_cache != 0 lets the
 // evaluation cache be probed and filled.
 int eval(int use_cache);
 

@@ -1,8 +1,9 @@
 // Fuzz target: any bytes as what a GUI sends to the UCI loop.  The bytes
 // become the loop's standard input, so that lines after a "go" arrive while
 // its search runs, as they would from a GUI; at the end of the input every
-// search stops and the loop ends.  Afterwards the engine must still answer
-// "isready" and take a position.
+// search stops and the loop ends.  Every "bestmove" must be a legal move of
+// the position its "go" searched ("0000" only where there is none), and
+// afterwards the engine must still answer "isready" and take a position.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/attacks.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "fuzz/engine_init.h"
+#include "position/notation.h"
 #include "position/position.h"
 #include "protocol/uci.h"
 #include "search/clock.h"
@@ -23,10 +28,43 @@ int out_fd;  // standard output goes to this scratch file
 // would only measure the allocator.
 char input[1 << 16];
 
+// The number of legal moves of the current position, and whether m is one.
+int legal(Move m, bool* found) {
+    ply = 0;
+    checkcondition();
+    genmoves();
+    int n = 0;
+    *found = false;
+    for (int i = move_end[-1]; i < move_end[0]; i++) {
+        if (!makemove(move_stack[i].move)) continue;
+        unmakemove();
+        n++;
+        if (move_stack[i].move == m) *found = true;
+    }
+    ply = 0;
+    return n;
+}
+
+// The position is still the one the "go" searched, and the move is legal
+// in it.
+void checkbestmove(uint32_t m, uint64_t go_key) {
+    if (hash_key != go_key) {
+        std::fprintf(stderr, "bestmove for another position than its go's\n");
+        abort();
+    }
+    bool found = false;
+    const int n = legal(m, &found);
+    if (m == 0 ? n != 0 : !found) {
+        std::fprintf(stderr, "bestmove %s: %d legal moves, found %d\n", m ? movetext(m) : "0000", n, int(found));
+        abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_engine_init();
+    uci_bestmove_check = checkbestmove;
     out_fd = open("uci-out.txt", O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (out_fd < 0 || dup2(out_fd, 1) < 0) abort();
     std::setvbuf(stdout, nullptr, _IONBF, 0);

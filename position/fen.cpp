@@ -18,6 +18,9 @@ uint8_t fen_side;
 uint8_t fen_castle;
 uint8_t fen_ep;
 const char* fen_error;
+const char* fen_warning_prefix = "";
+uint8_t fen_dropped_castle;
+uint8_t fen_dropped_ep;
 
 // White space as the C library classifies it.
 static int is_space(char c) { return std::isspace((unsigned char)c); }
@@ -78,7 +81,7 @@ void parsefen(const char* record) {
     } else if (s == 'b') {
         fen_side = BLACK;
     } else {
-        printf("Bad color in FEN/EPD record.  Choosing white as default.\n");
+        printf("%sBad color in FEN/EPD record.  Choosing white as default.\n", fen_warning_prefix);
         fen_side = WHITE;
     }
 
@@ -93,7 +96,7 @@ void parsefen(const char* record) {
             char c = record[j];
             const CastlingFacts* named = castlingnamed(c);
             if (named) fen_castle |= named->right;
-            else printf("Non king/queen symbol (%c)=%d in castle rights.\n", c, c);
+            else printf("%sNon king/queen symbol (%c)=%d in castle rights.\n", fen_warning_prefix, c, c);
             j += 1;
             if (record[j] == '\0') return;
             if (is_space(record[j])) break;
@@ -105,9 +108,10 @@ void parsefen(const char* record) {
     char c = record[e];
     if (c == '\0' || c == '-') return;
     char d = record[e + 1];
-    if ((d == '3' && fen_side == WHITE) || (d == '6' && fen_side == BLACK)) printf("Bad en passant square\n");
+    if ((d == '3' && fen_side == WHITE) || (d == '6' && fen_side == BLACK))
+        printf("%sBad en passant square\n", fen_warning_prefix);
     if (c < 'a' || c > 'h') {
-        printf("Bad en passant square\n");
+        printf("%sBad en passant square\n", fen_warning_prefix);
         return;
     }
     if (d == '3') fen_ep = (uint8_t)(40 + (c - 'a'));
@@ -182,4 +186,32 @@ int fenplayable() {
             return 0;
         }
     return 1;
+}
+
+void fendropimpossible() {
+    fen_dropped_castle = 0;
+    fen_dropped_ep = 0;
+    auto holds = [](int square, int code, int colour) {
+        const int i = indexof(square);
+        return fen_piece[i] == code && fen_colour[i] == colour;
+    };
+    for (int colour = BLACK; colour <= WHITE; colour++)
+        for (const CastlingFacts& c : CASTLING[colour])
+            if ((fen_castle & c.right) && !(holds(c.king_from, KING, colour) && holds(c.rook_from, ROOK, colour)))
+                fen_dropped_castle |= c.right;
+    fen_castle &= uint8_t(~fen_dropped_castle);
+
+    if (fen_ep == 0) return;
+    // White to move takes on rank 6 (positions 16..23) a black pawn that
+    // came from rank 7; Black to move on rank 3 (40..47) a white one.
+    const int t = fen_ep;
+    const bool white = fen_side == WHITE;
+    const bool rank_fits = white ? t >= 16 && t < 24 : t >= 40 && t < 48;
+    const int pawn_at = white ? t + 8 : t - 8;
+    const int from = white ? t - 8 : t + 8;
+    const int pawn = white ? BLACK_PAWN : WHITE_PAWN;
+    if (!rank_fits || fen_piece[t] != 0 || fen_piece[from] != 0 || fen_piece[pawn_at] != pawn) {
+        fen_dropped_ep = fen_ep;
+        fen_ep = 0;
+    }
 }

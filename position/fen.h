@@ -17,6 +17,15 @@ extern uint8_t fen_ep;  // position of the en passant target, 0 none
 // the record was accepted.
 extern const char* fen_error;
 
+// Put before each warning the reader prints ("" by default; the UCI loop
+// makes them "info string" lines).
+extern const char* fen_warning_prefix;
+
+// What the last fendropimpossible took away: castling bits, and the
+// position of the en passant target (0 none).
+extern uint8_t fen_dropped_castle;
+extern uint8_t fen_dropped_ep;
+
 // Fills the scratch values from the first four fields of the record,
 // warning about what it cannot read; sets fen_error when the record cannot
 // be held.
@@ -30,3 +39,10 @@ int fenfits();
 // on the first or last rank, the side not to move not in check), else 0
 // with fen_error set.
 int fenplayable();
+
+// Drops from the scratch values the castling rights whose king or rook is
+// not on its starting square, and an en passant target that no pawn can
+// just have passed (the target and the square behind it empty, the pawn of
+// the side that moved in front of it, the side to move the one that may
+// take).  fen_dropped_castle and fen_dropped_ep say what went.
+void fendropimpossible();

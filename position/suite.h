@@ -3,6 +3,11 @@
 // benchmark set.
 #pragma once
 
+// The benchmark's position (the testing mode's "bench", the speed and
+// instruction-count benchmarks, the search's signature tests); also the
+// suite's seventeenth.
+inline constexpr const char* BENCH_POSITION = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - - ";
+
 constexpr int ORDER_SUITE_SIZE = 24;
 inline constexpr const char* order_suite[ORDER_SUITE_SIZE] = {
     "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - - ",
@@ -21,7 +26,7 @@ inline constexpr const char* order_suite[ORDER_SUITE_SIZE] = {
     "rnb2r1k/pp2p2p/2pp2p1/q2P1p2/8/1Pb2NP1/PB2PPBP/R2Q1RK1 w - - ",
     "2r3k1/1p2q1pp/2b1pr2/p1pp4/6Q1/1P1PP1R1/P1PN2PP/5RK1 w - - ",
     "r1bqkb1r/4npp1/p1p4p/1p1pP1B1/8/1B6/PPPN1PPP/R2Q1RK1 w kq - ",
-    "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - - ",
+    BENCH_POSITION,
     "r1bq1rk1/pp2ppbp/2np2p1/2n5/P3PP2/N1P2N2/1PB3PP/R1B1QRK1 b - - ",
     "3rr3/2pq2pk/p2p1pnp/8/2QBPP2/1P6/P5PP/4RRK1 b - - ",
     "r4k2/pb2bp1r/1p1qp2p/3pNp2/3P1P2/2N3P1/PPP1Q2P/2KRR3 w - - ",

@@ -8,23 +8,15 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/repetition.h"
+#include "board/rootmoves.h"
 #include "position/position.h"
 
-// 1 when the side to move has at least one legal move.  Tries the moves of
-// ply 0 in generation order and stops at the first one makemove accepts.
-// Overwrites ply 0's move list and check records; the position is unchanged.
+// 1 when the side to move has at least one legal move.  Overwrites ply 0's
+// move list and check records; the position is unchanged.
 static int haslegalmove() {
-    genmoves();
-    checkcondition();
-    for (int i = move_end[-1]; i < move_end[0]; ++i) {
-        Move m = move_stack[i].move;
-        if (board[move_to(m)].piece == KING) continue;  // a king is never captured
-        if (makemove(m)) {
-            unmakemove();
-            return 1;
-        }
-    }
-    return 0;
+    MoveList list;
+    rootmoves(list, ROOT_LEGAL);
+    return list.count > 0;
 }
 
 // 1 when the side to move has no legal move (mate or stalemate); with

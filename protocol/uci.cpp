@@ -1,12 +1,14 @@
 // The UCI protocol loop: the GUI owns the game and sends the position before
 // every search; the engine searches on "go", reports each completed
-// iteration as an "info" line and answers "bestmove".  While a search runs
-// the loop keeps reading its input through the search's stop test:
-// "isready" is answered at once, "stop" and "quit" end the search, and
-// "ponderhit" turns a ponder search into a search on the engine's own
-// clock; every other line waits until the search is done.
+// iteration as an "info" line and answers every "go" with "bestmove".
+// While a search runs the loop keeps reading its input through the
+// search's stop test, never waiting for it: "isready" is answered at once,
+// "stop" ends the search, "quit" ends it and the program, and "ponderhit"
+// turns a ponder search into a search on the engine's own clock; every
+// other line waits, in order, until the search is done.
 #include "protocol/uci.h"
 #include "board/parsemove.h"
+#include "board/rootmoves.h"
 #include "board/setup.h"
 
 #include <strings.h>
@@ -25,6 +27,7 @@
 #include "config/keys.h"
 #include "config/options.h"
 #include "config/version.h"
+#include "position/castling.h"
 #include "position/fen.h"
 #include "position/notation.h"
 #include "search/clock.h"
@@ -35,6 +38,7 @@
 
 int uci_hash_mb = 0;
 int uci_ponder = 0;
+void (*uci_bestmove_check)(uint32_t move, uint64_t go_key) = nullptr;
 
 namespace {
 
@@ -58,28 +62,6 @@ bool search_infinite = false;  // "go infinite": bestmove only after "stop"
 bool search_ponder = false;    // "go ponder" not yet answered by "ponderhit"
 bool stop_requested = false;
 bool quit_requested = false;
-
-// Lines that arrived during a search and wait for its end.
-constexpr int QUEUE_LINES = 16;
-char queued[QUEUE_LINES][UCI_LINE];
-int queue_head = 0, queue_count = 0;
-
-char poll_line[UCI_LINE];
-
-// Reads one line into buf (UCI_LINE bytes).  1: a line; 0: end of input;
-// -1: a line too long for the buffer, read to its end and dropped.
-int readline(char* buf) {
-    if (fgets(buf, UCI_LINE, stdin) == nullptr) return 0;
-    size_t n = strlen(buf);
-    if (n == size_t(UCI_LINE) - 1 && buf[n - 1] != '\n') {
-        int c;
-        do c = getchar();
-        while (c != '\n' && c != EOF);
-        fputs("info string Line too long, ignored\n", stdout);
-        return -1;
-    }
-    return 1;
-}
 
 // Copies the next whitespace-delimited word of *p into out (size bytes,
 // longer words cut) and moves *p past it; 0 when no word is left.
@@ -123,18 +105,23 @@ bool coordinate(const char* w) {
 
 // Number of legal moves of the current position (ply 0's list is rebuilt).
 int legalmoves() {
-    ply = 0;
-    checkcondition();
-    genmoves();
-    int n = 0;
-    for (int i = move_end[-1]; i < move_end[0]; i++) {
-        if (makemove(move_stack[i].move)) {
-            unmakemove();
-            n++;
-        }
+    MoveList list;
+    rootmoves(list, ROOT_LEGAL);
+    return list.count;
+}
+
+// The legal move of the current position that the word names exactly, or 0.
+Move legalmove(const char* w) {
+    Move m = parsemove(w);
+    int made = 0;
+    if (m != 0 && strcasecmp(movetext(m), w) == 0) {
+        ply = 0;
+        checkcondition();
+        made = makemove(m);
+        if (made) unmakemove();
     }
     ply = 0;
-    return n;
+    return made ? m : 0;
 }
 
 // Applies the options "setoption" asked for.
@@ -260,8 +247,19 @@ void setoption(const char* args) {
     }
 }
 
-// "position startpos|fen <record> [moves <m1> ...]".  A malformed line or a
-// refused record changes nothing; an illegal move ends the list there.
+// The name of position t (0 = a8 .. 63 = h1) of the 64-square order.
+const char* squarename(int t) {
+    static char name[3];
+    name[0] = char('a' + t % 8);
+    name[1] = char('8' - t / 8);
+    name[2] = 0;
+    return name;
+}
+
+// "position startpos|fen <record> [moves <m1> ...]".  A malformed line, a
+// refused record or a game longer than the engine keeps changes nothing;
+// an illegal move ends the list there.  Castling rights and an en passant
+// square the position cannot have are dropped, with an info string.
 void position(const char* args) {
     const char* p = args;
     char w[256];
@@ -303,11 +301,34 @@ void position(const char* args) {
         return;
     }
 
+    // A game the history cannot hold is refused before anything changes:
+    // a search of its first part would answer for another position.
+    if (moves != nullptr) {
+        int count = 0;
+        for (const char* q = moves; nextword(&q, w, sizeof w);) count++;
+        if (count > GAME_HISTORY_LIMIT) {
+            printf("info string Game too long: %d moves, at most %d; position unchanged\n", count, GAME_HISTORY_LIMIT);
+            return;
+        }
+    }
     if (record[0] != 0) {
-        if (!setupfen(record)) {
+        fen_warning_prefix = "info string ";
+        const int accepted = setupguifen(record);
+        fen_warning_prefix = "";
+        if (!accepted) {
             printf("info string Illegal position (%s): %s\n", fen_error, record);
             return;
         }
+        if (fen_dropped_castle != 0) {
+            fputs("info string Castling rights without their king and rook dropped: ", stdout);
+            for (int colour = WHITE; colour >= BLACK; colour--)
+                for (const CastlingFacts& c : CASTLING[colour])
+                    if (fen_dropped_castle & c.right) putchar(c.letter);
+            putchar('\n');
+        }
+        if (fen_dropped_ep != 0)
+            printf("info string En passant square %s dropped: no pawn has just passed it\n",
+                   squarename(fen_dropped_ep));
     } else {
         setupinitial();
     }
@@ -316,141 +337,134 @@ void position(const char* args) {
     resetline();
     if (moves == nullptr) return;
     while (nextword(&moves, w, sizeof w)) {
-        if (history_len >= GAME_HISTORY_LIMIT) {
-            printf("info string Game too long: moves from %s on ignored\n", w);
-            break;
-        }
-        Move m = parsemove(w);
-        int made = 0;
-        if (m != 0 && strcasecmp(movetext(m), w) == 0) {
-            ply = 0;
-            checkcondition();
-            made = makemove(m);
-        }
-        if (!made) {
+        Move m = legalmove(w);
+        if (m == 0) {
             printf("info string Illegal move in position: %s (it and the moves after it are ignored)\n", w);
             break;
         }
+        ply = 0;
+        checkcondition();
+        makemove(m);
     }
     ply = 0;
 }
 
-// A line that arrived during a search, or while a finished infinite or
-// ponder search waits: acted on at once when it concerns the search, else
-// kept for afterwards.  1 when the search must end now.
-int duringsearch(const char* line) {
-    const char* p = line;
-    char w[64];
-    nextword(&p, w, sizeof w);
-    if (strcmp(w, "isready") == 0) {
-        fputs("readyok\n", stdout);
-        return 0;
-    }
-    if (strcmp(w, "stop") == 0) {
-        stop_requested = true;
-        return 1;
-    }
-    if (strcmp(w, "quit") == 0) {
+// The search's look at the lines waiting, in arrival order, also while a
+// finished infinite or ponder search waits: the lines that concern the
+// search are acted on and taken, every other one waits for its end; the
+// walk ends at the first "stop".  A waiting "quit" ends the search and the program.  1 when the search
+// must end now.
+int lookatinput() {
+    if (quitwaiting()) {
         quit_requested = true;
         return 1;
     }
-    if (strcmp(w, "ponderhit") == 0) {
-        if (search_ponder) {
-            // The opponent played the expected move: from now on the search
-            // runs on the engine's own clock.
-            search_ponder = false;
-            startponderhit();
+    for (const char* line; (line = inputlook()) != nullptr;) {
+        const char* p = line;
+        char w[16];
+        nextword(&p, w, sizeof w);
+        if (strcmp(w, "isready") == 0) {
+            inputtake();
+            fputs("readyok\n", stdout);
+        } else if (strcmp(w, "stop") == 0) {
+            inputtake();
+            stop_requested = true;
+            return 1;
+        } else if (strcmp(w, "ponderhit") == 0) {
+            inputtake();
+            if (search_ponder) {
+                // The opponent played the expected move: from now on the
+                // search runs on the engine's own clock.
+                search_ponder = false;
+                startponderhit();
+            }
+        } else {
+            inputkeep();
         }
-        return 0;
     }
-    if (w[0] == 0) return 0;
-    if (queue_count == QUEUE_LINES) {
-        printf("info string Too many commands during the search; ignored: %s", line);
-        return 0;
-    }
-    strcpy(queued[(queue_head + queue_count) % QUEUE_LINES], line);
-    queue_count++;
     return 0;
 }
 
 // The search's look at its input, asked at every node (installed as
-// search_poll while the loop searches).
+// search_poll while the loop searches).  The input is read every 64
+// nodes.  Once the first iteration is complete (the stop test holds the
+// clock and the node limit until then, so that every "go" is answered
+// with a searched move however small its limits), the end of the input
+// ends the search too: nobody is left to send "stop".
 int ucipoll() {
     if ((nodes & POLL_MASK) != 0) return 0;
-    while (inputready()) {
-        int r = readline(poll_line);
-        if (r == 0) {
-            // End of input: nobody is left to read the move.
-            quit_requested = true;
-            return 1;
-        }
-        if (r > 0 && duringsearch(poll_line)) return 1;
-    }
-    return 0;
+    inputpoll();
+    if (lookatinput()) return 1;
+    return iteration_depth > 1 && inputended();
 }
 
 // What "go" asked for.
 struct GoRequest {
     long long wtime = -1, btime = -1, winc = 0, binc = 0, movestogo = 0;
-    long long movetime = -1, depth = 0, nodes = 0;
+    long long movetime = -1, depth = 0, nodes = 0, mate = 0;
     bool infinite = false, ponder = false;
 };
 
-// Reads the words of "go"; false (after the info string) when one is
-// malformed.
+// Reads the words of "go"; false (after an info string) when one is
+// malformed, the other words still read.  Limits below the smallest
+// sensible one count as it: a negative time as none left, a movetime
+// below 0 as 0 (move at once), a depth, node count or mate distance below
+// 1 as 1.  The legal moves after "searchmoves" go to root_only.
 bool readgo(const char* args, GoRequest* g) {
     const char* p = args;
     char w[256], v[256];
+    bool wellformed = true;
     while (nextword(&p, w, sizeof w)) {
         long long* target = nullptr;
-        bool is_time = false;
-        if (!strcmp(w, "wtime")) target = &g->wtime, is_time = true;
-        else if (!strcmp(w, "btime")) target = &g->btime, is_time = true;
-        else if (!strcmp(w, "winc")) target = &g->winc, is_time = true;
-        else if (!strcmp(w, "binc")) target = &g->binc, is_time = true;
+        long long least = 0;
+        if (!strcmp(w, "wtime")) target = &g->wtime;
+        else if (!strcmp(w, "btime")) target = &g->btime;
+        else if (!strcmp(w, "winc")) target = &g->winc;
+        else if (!strcmp(w, "binc")) target = &g->binc;
         else if (!strcmp(w, "movestogo")) target = &g->movestogo;
         else if (!strcmp(w, "movetime")) target = &g->movetime;
-        else if (!strcmp(w, "depth")) target = &g->depth;
-        else if (!strcmp(w, "nodes")) target = &g->nodes;
+        else if (!strcmp(w, "depth")) target = &g->depth, least = 1;
+        else if (!strcmp(w, "nodes")) target = &g->nodes, least = 1;
+        else if (!strcmp(w, "mate")) target = &g->mate, least = 1;
         else if (!strcmp(w, "infinite")) {
             g->infinite = true;
             continue;
         } else if (!strcmp(w, "ponder")) {
             g->ponder = true;
             continue;
-        } else if (!strcmp(w, "searchmoves") || !strcmp(w, "mate")) {
-            // Read and not used: the search always looks at every move and
-            // plays for the best score.  searchmoves takes the moves after
-            // it, mate one number.
-            printf("info string go %s is not supported and is ignored\n", w);
-            const bool moves = strcmp(w, "searchmoves") == 0;
-            for (const char* q = p; nextword(&q, v, sizeof v);) {
-                long long n;
-                if (moves ? !coordinate(v) : !integer(v, &n)) break;
-                p = q;
-                if (!moves) break;
+        } else if (!strcmp(w, "searchmoves")) {
+            // The words after it that look like moves.
+            int named = 0;
+            for (const char* q = p; nextword(&q, v, sizeof v) && coordinate(v); p = q) {
+                named++;
+                const Move m = legalmove(v);
+                if (m == 0) {
+                    printf("info string Illegal move in searchmoves: %s (ignored)\n", v);
+                    continue;
+                }
+                bool listed = false;
+                for (int i = 0; i < root_only_count; i++) listed = listed || root_only[i] == m;
+                if (!listed) root_only[root_only_count++] = m;
             }
+            if (named > 0 && root_only_count == 0)
+                fputs("info string No legal move in searchmoves: every move is searched\n", stdout);
             continue;
         } else {
             printf("info string Malformed go: unknown word %s\n", w);
-            return false;
+            wellformed = false;
+            continue;
         }
         long long value;
         if (!nextword(&p, v, sizeof v) || !integer(v, &value)) {
             printf("info string Malformed go: %s needs a number\n", w);
-            return false;
+            wellformed = false;
+            continue;
         }
-        if (is_time) {
-            // A GUI may report an overdrawn clock as a negative time.
-            if (value < 0) value = 0;
-        } else if (value < 0 || ((target == &g->depth || target == &g->nodes) && value == 0)) {
-            printf("info string Malformed go: %s must be %s\n", w, value < 0 ? "at least 0" : "positive");
-            return false;
-        }
+        if (value < least) value = least;
         if (value > INT_MAX && target != &g->nodes) value = INT_MAX;
         *target = value;
     }
-    return true;
+    return wellformed;
 }
 
 // The move to play, or 0: the search's own, else (when the clock or a
@@ -492,7 +506,8 @@ Move expectedreply(Move m) {
 // search's limits from them.
 int uciprepare(const char* args) {
     GoRequest g;
-    if (!readgo(args, &g)) return 0;
+    root_only_count = 0;
+    const bool wellformed = readgo(args, &g);
 
     // The GUI can stop any search, so one without a depth goes as deep as
     // the engine does.
@@ -508,40 +523,48 @@ int uciprepare(const char* args) {
     limits.movestogo = int(g.movestogo);
     limits.infinite = g.infinite;
     limits.ponder = g.ponder;
+    // A malformed go is still answered, and at once.
+    if (!wellformed) limits.depth = 1;
+    // A mate further away than the search's plies cannot be scored anyway.
+    mate_goal = g.mate > MAX_PLY ? MAX_PLY : int(g.mate);
     search_infinite = g.infinite;
     search_ponder = g.ponder;
     stop_requested = false;
     quit_requested = false;
     setsearchlimits();
-    return 1;
+    return wellformed ? 1 : 0;
 }
 
 namespace {
 
 // "go": sets the limits, searches, waits after an infinite or ponder search
-// for "stop" or "ponderhit", and answers "bestmove".
+// for "stop" or "ponderhit", and answers "bestmove" (unless "quit" came).
 void go(const char* args) {
-    if (!uciprepare(args)) return;
+    const uint64_t go_key = hash_key;
+    uciprepare(args);
+    // The lines already waiting arrived during this search.
+    inputrestart();
 
     Move m = 0;
     if (legalmoves() > 0) {
         search_poll = ucipoll;
+        // Every go is answered with a searched move: the clock and the
+        // node limit wait for the first iteration to complete.
+        whole_first_iteration = 1;
         m = chosenmove(think(OUTPUT_UCI, 0));
         search_poll = nullptr;
+        whole_first_iteration = 0;
     }
     // An infinite search, or a ponder search not yet hit, answers only when
     // told to.
-    while ((search_infinite || search_ponder) && !stop_requested && !quit_requested) {
-        int r = readline(poll_line);
-        if (r == 0) {
-            quit_requested = true;
-            break;
-        }
-        if (r > 0 && duringsearch(poll_line)) break;
-    }
+    auto waiting = [] { return (search_infinite || search_ponder) && !stop_requested && !quit_requested; };
+    while (waiting() && !lookatinput() && !inputended() && waiting()) inputblock();
     search_infinite = search_ponder = false;
     node_limit = 0;
+    mate_goal = 0;
+    root_only_count = 0;
     if (quit_requested) return;
+    if (uci_bestmove_check != nullptr) uci_bestmove_check(m, go_key);
     if (m == 0) {
         fputs("bestmove 0000\n", stdout);
         return;
@@ -561,7 +584,7 @@ void ucistart() {
     setupinitial();
     resetsearch();
     pondering = 0;
-    queue_head = queue_count = 0;
+    inputreset();
     // Defaults from option.ini: the table as start-up allocated it.
     uci_hash_mb = use_transposition && hash_table != nullptr
                       ? int((uint64_t(hash_buckets) * HASH_BUCKET_BYTES + 999999) / 1000000)
@@ -623,15 +646,13 @@ void uciloop() {
     static char line[UCI_LINE];
     for (;;) {
         fflush(stdout);
-        if (queue_count > 0) {
-            strcpy(line, queued[queue_head]);
-            queue_head = (queue_head + 1) % QUEUE_LINES;
-            queue_count--;
-        } else {
-            int r = readline(line);
-            if (r == 0) break;
-            if (r < 0) continue;
+        const char* next = inputnext();
+        if (next == nullptr) {
+            if (inputended()) break;
+            inputblock();
+            continue;
         }
+        strcpy(line, next);
         if (ucicommand(line)) break;
     }
     fflush(stdout);

@@ -3,12 +3,15 @@
 
 #include <cstdint>
 
-// The longest line the loop takes: a "position" line of the longest game
-// the engine keeps (GAME_HISTORY_LIMIT moves of up to 6 characters) fits.
-constexpr int UCI_LINE = 32768;
+#include "protocol/uciinput.h"
 
 extern int uci_hash_mb;  // size of the transposition table now allocated, MB (10^6 bytes); 0 none
 extern int uci_ponder;   // the Ponder option now applied
+
+// Asked just before each "bestmove" is printed, with the move (0 for
+// "0000") and the key of the position its "go" was read in; null normally.
+// The fuzz target checks there that the move is legal in that position.
+extern void (*uci_bestmove_check)(uint32_t move, uint64_t go_key);
 
 // Runs until "quit" or end of input.  The console's word "uci" has already
 // been read: the loop answers it first.
@@ -21,7 +24,8 @@ void uciloop();
 //   must end.
 // uciprepare: reads the words after "go" into `limits` and has the time
 //   manager set the search's limits from them; 0, after an "info string",
-//   when the words are malformed (nothing then changes).
+//   when a word is malformed (the others are still read, and the search is
+//   then one ply deep).
 void ucistart();
 int ucicommand(const char* line);
 int uciprepare(const char* go_args);

@@ -4,6 +4,7 @@
 // opponent's time on the reply it expects.
 #include "protocol/xboard.h"
 #include "board/parsemove.h"
+#include "board/rootmoves.h"
 #include "board/setup.h"
 
 #include <csignal>
@@ -41,22 +42,18 @@ constexpr uint64_t MAX_TIME_MS = 2147483647u;
 // words compared).  Regenerates ply 0's list.
 static int generatedmove(Move m) {
     if (m == 0) return 0;
-    ply = 0;
-    genmoves();
-    for (int i = move_end[-1]; i < move_end[0]; ++i)
-        if (move_stack[i].move == m) return 1;
-    return 0;
+    MoveList list;
+    rootmoves(list, ROOT_GENERATED);
+    return listed(list, m);
 }
 
 // 1 when m is a legal move of the current position.  Regenerates ply 0's
 // list and check records; the position is unchanged.
 static int legalmove(Move m) {
-    if (!generatedmove(m)) return 0;
-    checkcondition();
-    if (!makemove(m)) return 0;
-    unmakemove();
-    ply = 0;
-    return 1;
+    if (m == 0) return 0;
+    MoveList list;
+    rootmoves(list, ROOT_LEGAL);
+    return listed(list, m);
 }
 
 // The words of a fresh game: nothing predicted, nothing to resume.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only when it is missing;
 # with the argument "soak", also what scripts/soak.py plays with, with
-# "peers" the engines of the match gauntlet, and with "clang" the compiler of
-# CI's second build and clang-format.
+# "peers" the engines of the match gauntlet, with "clang" the compiler of
+# CI's second build and clang-format, and with "gui" PyChess and what drives
+# it headless (a virtual display, xdotool, and ImageMagick's import for
+# screenshots).
 set -euo pipefail
 need=()
 command -v cmake >/dev/null || need+=(cmake)
@@ -25,6 +27,13 @@ fi
 if [ "${1:-}" = clang ]; then
   command -v clang++ >/dev/null || need+=(clang)
   command -v clang-format >/dev/null || need+=(clang-format)
+fi
+# "scripts/deps.sh gui": a GUI checked by hand under xvfb-run.
+if [ "${1:-}" = gui ]; then
+  [ -x /usr/games/pychess ] || need+=(pychess)
+  command -v xvfb-run >/dev/null || need+=(xvfb)
+  command -v xdotool >/dev/null || need+=(xdotool)
+  command -v import >/dev/null || need+=(imagemagick)
 fi
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -16,13 +16,13 @@ repetition, bare kings or a lone minor piece); a game still going after
 side to move, judged by the engine's own quiescence):
 
     scripts/build.sh --target tarvo tarvo_tune
-    scripts/make_data.py --games 10000 --jobs 5 --out /work/data13/raw
-    build/tarvo_tune filter /work/data13/raw/*.txt > /work/data13/quiet.txt
+    scripts/make_data.py --games 10000 --jobs 5      # writes build/data/*.txt
+    build/tarvo_tune filter build/data/*.txt > build/quiet.txt
 
 Optionally the positions can be relabelled with Stockfish's score at a
 fixed depth (appended as a third field, centipawns from White's side):
 
-    scripts/make_data.py relabel --depth 8 < quiet.txt > quiet-sf.txt
+    scripts/make_data.py relabel --depth 8 < build/quiet.txt > build/quiet-sf.txt
 
 The runs are reproducible from --seed, apart from the engines' timing
 (both play at fixed depths, so a game depends only on its opening).
@@ -238,7 +238,8 @@ def main():
     ap.add_argument("--max-depth", type=int, default=4)
     ap.add_argument("--fairymax", type=float, default=0.5, help="share of engine pairs against Fairy-Max")
     ap.add_argument("--max-plies", type=int, default=300)
-    ap.add_argument("--out", default="/work/data13/raw")
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "data"),
+                    help="directory of the position files (default: build/data, beside the build)")
     args = ap.parse_args()
     args.engine = os.path.abspath(args.engine)
     args.options = os.path.abspath(args.options)

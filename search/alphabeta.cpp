@@ -10,8 +10,16 @@
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/plystack.h"
 #include "search/search.h"
 #include "search/think.h"
+
+// The value a futility cut-off returns for the material estimate: a static
+// score, and never above the alpha it failed to reach.
+static inline int failedlow(int estimate, int alpha) {
+    const int s = boundedscore(estimate);
+    return s < alpha ? s : alpha;
+}
 
 // Negamax score of the current position searched `depth` plies deep inside
 // (alpha, beta), with null-window re-searches, a check extension, futility
@@ -19,45 +27,59 @@
 // null-window nodes.  Depth 0 is a quiescence node.  The position is
 // unchanged on return; a raised stop_search makes every level return 0.
 int search(int alpha, int beta, int depth) {
+    // Step 1. The horizon: depth 0 is a quiescence node.
     if (depth == 0) return quiesce(alpha, beta, pessimistic_depth);
 
-    // Count the node and ask whether to stop.
+    // Step 2. Count the node and ask whether to stop.
     nodes++;
     if (stopcheck()) {
         stop_search = 1;
         return 0;
     }
-    // Empty line from here.
-    pv_length[ply] = ply;
-    // Draws, and the end of the per-ply tables (ply 127 is the
-    // deepest node; it never makes a move).
+    PlyRecord& node = ply_stack[ply];
+    pv_length[ply] = ply;  // an empty line from here
+    node.static_eval = NO_EVAL;
+
+    // Step 3. Draws (with draw_insufficient_material, also a position where
+    // neither side has mating material), and the end of the per-ply tables
+    // (ply 127 is the deepest node; it never makes a move).
     if (ply > 0) {
         if (fifty_count > 99) return 0;
         if (repetition() != NOT_DRAWN) return 0;
+        if (draw_insufficient_material && nomatingmaterial()) return 0;
         if (ply >= MAX_PLY - 1) return beta;
     }
-    // Check and pin records of this ply.
+
+    // Step 4. The check and pin records of this ply, and what the pruning
+    // asks of the node.
     checkcondition();
     const bool in_check_here = in_check[side][ply] != 0;
     const bool evasion = ply > 0 && in_check[xside][ply - 1] != 0;  // the last move left check
     const bool null_window = alpha == beta - 1;
-    // The material balance for the side to move.
-    const int balance = material[side] - material[xside];
-    // Futility pruning.
+    const int balance = material[side] - material[xside];  // for the side to move
+
+    // Step 5. Futility pruning: at depth 1 and 2, a material balance too far
+    // below alpha for a margin to reach it.
     if (do_futility_pruning && null_window && !in_check_here && balance < alpha && !evasion) {
-        if (depth == 1 && balance + futility_margin <= alpha) return balance + futility_margin;
-        if (depth == 2 && balance + ext_futility_margin <= alpha) return balance + ext_futility_margin;
+        if (depth == 1 && balance + futility_margin <= alpha) return failedlow(balance + futility_margin, alpha);
+        if (depth == 2 && balance + ext_futility_margin <= alpha)
+            return failedlow(balance + ext_futility_margin, alpha);
     }
-    // Beta pruning: far ahead in material, the static score holds
+
+    // Step 6. Beta pruning: far ahead in material, the static score holds
     // even after what the opponent threatens.
     if (do_beta_pruning && null_window && !in_check_here && balance > beta && !evasion && depth <= 2) {
         const int s = eval(1);
+        node.static_eval = s;
         if (s >= beta) {
             const int t = threatvalue();
             if (s - t >= beta) return s;
         }
     }
-    // The transposition table.
+
+    // Step 7. The transposition table: a move for the picker, and in a
+    // null-window node a deep enough bound that settles the node (mate
+    // scores there count from the node, here from the root).
     const bool table = use_transposition && hash_table != nullptr;
     uint32_t bucket = 0;
     int slot = -1;
@@ -69,14 +91,15 @@ int search(int alpha, int beta, int depth) {
             hash_hit = 1;
             const HashSlot& e = hash_table[bucket].slot[slot];
             if (e.depth >= depth && null_window) {
+                const int score = scorefromtable(e.score, ply);
                 switch (e.bound) {
                 case UPPER:
-                    if (e.score <= alpha) return e.score;
-                    if (e.score < beta) beta = e.score;
+                    if (score <= alpha) return score;
+                    if (score < beta) beta = score;
                     break;
                 case LOWER:
-                    if (e.score >= beta) return e.score;
-                    if (e.score > alpha) alpha = e.score;
+                    if (score >= beta) return score;
+                    if (score > alpha) alpha = score;
                     break;
                 case EXACT:
                     if (e.move != 0 && validmove(e.move)) {
@@ -87,17 +110,19 @@ int search(int alpha, int beta, int depth) {
                             pv_length[ply] = len;
                         }
                     }
-                    return e.score;
+                    return score;
                 default: reportfault("Bad flag in transposition table\n"); break;
                 }
             }
         }
     }
-    // Check extension.
+
+    // Step 8. Check extension: in check, the moves are searched at the
+    // node's own depth.
     const int new_depth = in_check_here ? depth : depth - 1;
 
-    // The moves, as the picker hands them out.
-    pick_stage[ply] = PICK_GENERATE;
+    // Step 9. The moves, as the picker hands them out.
+    node.pick_stage = PICK_GENERATE;
     bool legal = false;
     bool raised = false;
     Move best = 0;
@@ -118,9 +143,11 @@ int search(int alpha, int beta, int depth) {
             following = nextmove(hash_hit, bucket, slot);
             if (following != 0) prefetchchildcache(following);
         }
-        // A move onto a king is never made; an illegal one is refused.
+        // Step 9a. Make the move: a move onto a king is never made, an
+        // illegal one is refused.
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        enterply(m);
         if (new_depth == 0) {
             prefetchevalcache();
         } else {
@@ -130,14 +157,18 @@ int search(int alpha, int beta, int depth) {
             if (new_depth <= 2 && material[side] - material[xside] > -alpha) prefetchevalcache();
         }
         legal = true;
+
+        // Step 9b. Search it: the full window until alpha is raised, then a
+        // null window first.
         const int score = searchmade(alpha, beta, new_depth, raised);
         unmakemove();
         if (stop_search) return 0;
+
+        // Step 9c. A cut-off, or a new best move.
         if (score > alpha) {
             if (score >= beta) {
-                // Cut-off.
                 updatehistory(m, depth);
-                if (table) storehash(bucket, score, depth, LOWER, m);
+                if (table) storehash(bucket, scoretotable(score, ply), depth, LOWER, m);
                 return score;
             }
             alpha = score;
@@ -147,12 +178,11 @@ int search(int alpha, int beta, int depth) {
             raised = true;
         }
     }
-    // Remember the result.
-    if (legal) {
-        if (table) storehash(bucket, alpha, depth, raised ? EXACT : UPPER, best);
-        return alpha;
-    }
-    // No legal move: mated (nearer the root scores worse) or
-    // stalemated.
-    return in_check_here ? ply - MATE : 0;
+
+    // Step 10. Mated (nearer the root scores worse) or stalemated.
+    if (!legal) return in_check_here ? ply - MATE : 0;
+
+    // Step 11. Remember the result.
+    if (table) storehash(bucket, scoretotable(alpha, ply), depth, raised ? EXACT : UPPER, best);
+    return alpha;
 }

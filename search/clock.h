@@ -15,6 +15,9 @@ extern uint8_t pondering;    // 1 while the xboard loop runs a ponder search
 // asks it at every node.  Null otherwise: a search on the engine's own time
 // never looks at its input.
 extern int (*search_poll)();
+// 1 while the UCI loop searches: the clock and the node limit end no search
+// before its first iteration is complete (every "go" gets a searched move).
+extern uint8_t whole_first_iteration;
 
 // Wall-clock milliseconds on a steady clock, modulo 2^32.
 uint32_t getms();

@@ -50,3 +50,24 @@ uint32_t hashbucket();
 int probehash(uint32_t bucket);
 
 void storehash(uint32_t bucket, int score, int depth, int bound, Move move);
+
+// Mate scores: a side mated at ply p scores p - MATE, so every score this
+// far from 0 is a mate.
+constexpr int MATE_SCORE = MATE - MAX_PLY;
+
+// The search counts a mate's distance from the root, the table from the
+// node the score belongs to, so that a position reached at another ply, in
+// this search or a later one, reads the right distance.  The score of the
+// node at `at` as the table keeps it...
+inline int scoretotable(int score, int at) {
+    if (score >= MATE_SCORE) return score + at;
+    if (score <= -MATE_SCORE) return score - at;
+    return score;
+}
+
+// ...and a score read from the table as the node at `at` counts it.
+inline int scorefromtable(int score, int at) {
+    if (score >= MATE_SCORE) return score - at;
+    if (score <= -MATE_SCORE) return score + at;
+    return score;
+}

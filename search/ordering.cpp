@@ -12,13 +12,8 @@
 #include "search/hash.h"
 #include "search/think.h"
 
-uint8_t pick_stage[MAX_PLY];
-int pick_next[MAX_PLY];
-Move pv_move_tried[MAX_PLY];
 int history[64][64];
 Move countermove[64][64][COUNTERMOVE_KINDS];
-
-KillerSlot killers[MAX_PLY];
 
 // History values stop growing here, so that a very long search can never
 // overflow one into a negative number (which the last stage would skip).
@@ -35,7 +30,7 @@ static inline int findmove(Move m, int next, int end) {
 // Hands out the entry at j: the entry at pick_next takes its place and
 // pick_next moves past it.
 static inline Move takemove(int j) {
-    int& next = pick_next[ply];
+    int& next = ply_stack[ply].pick_next;
     const Move m = move_stack[j].move;
     move_stack[j] = move_stack[next];
     next++;
@@ -54,22 +49,23 @@ static inline Move countermovehere() {
 // countermove, two killers, then everything else by history value.
 // hash_hit, bucket and slot locate the node's transposition-table slot.
 Move nextmove(int hash_hit, uint32_t bucket, int slot) {
+    PlyRecord& node = ply_stack[ply];
     int end = move_end[ply];
-    switch (pick_stage[ply]) {
+    switch (node.pick_stage) {
     case PICK_GENERATE: {
         // Generate the node's moves once.
         genmoves();
         const int start = move_end[ply - 1];
         end = move_end[ply];
         if (start == end) return 0;
-        pick_stage[ply] = PICK_HASH_AFTER_PV;
-        pick_next[ply] = start;
-        pv_move_tried[ply] = 0;
+        node.pick_stage = PICK_HASH_AFTER_PV;
+        node.pick_next = start;
+        node.pv_move_tried = 0;
         // The move of the last iteration's line at this ply comes first.
         if (follow_pv && prev_pv[ply] != 0) {
             const int j = findmove(prev_pv[ply], start, end);
             if (j >= 0) {
-                pv_move_tried[ply] = prev_pv[ply];
+                node.pv_move_tried = prev_pv[ply];
                 return takemove(j);
             }
             follow_pv = 0;  // off the remembered line for this iteration
@@ -80,11 +76,11 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
     case PICK_HASH_AFTER_PV: {
         // The hash move, unless the PV stage gave it already.
         // A hash move that is not in the list is never handed out.
-        pick_stage[ply] = PICK_CAPTURES;
+        node.pick_stage = PICK_CAPTURES;
         if (hash_hit && use_transposition && hash_table != nullptr) {
             const Move hm = hash_table[bucket].slot[slot].move;
-            if (hm != 0 && hm != pv_move_tried[ply]) {
-                const int j = findmove(hm, pick_next[ply], end);
+            if (hm != 0 && hm != node.pv_move_tried) {
+                const int j = findmove(hm, node.pick_next, end);
                 if (j >= 0) return takemove(j);
             }
         }
@@ -94,23 +90,23 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         // The best remaining capture with a score above -1, the
         // earliest among equals.  Losing captures wait for the history stages.
         int best = -1, best_score = -1;
-        for (int j = pick_next[ply]; j < end; j++)
+        for (int j = node.pick_next; j < end; j++)
             if (move_stack[j].score > best_score) {
                 best_score = move_stack[j].score;
                 best = j;
             }
         if (best >= 0) return takemove(best);
-        if (pick_next[ply] >= end) return 0;
-        pick_stage[ply] = PICK_COUNTERMOVE;
+        if (node.pick_next >= end) return 0;
+        node.pick_stage = PICK_COUNTERMOVE;
     }
         [[fallthrough]];
     case PICK_COUNTERMOVE: {
         // The countermove of the opponent's last move.
         const Move m = countermovehere();
         if (m != 0) {
-            const int j = findmove(m, pick_next[ply], end);
+            const int j = findmove(m, node.pick_next, end);
             if (j >= 0) {
-                pick_stage[ply] = PICK_KILLER1;
+                node.pick_stage = PICK_KILLER1;
                 return takemove(j);
             }
         }
@@ -118,11 +114,11 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         [[fallthrough]];
     case PICK_KILLER1: {
         // Killer 1 of this ply, when it is a move of this node.
-        const Move m = killers[ply].killer1;
+        const Move m = node.killers.killer1;
         if (m != 0) {
-            const int j = findmove(m, pick_next[ply], end);
+            const int j = findmove(m, node.pick_next, end);
             if (j >= 0) {
-                pick_stage[ply] = PICK_KILLER2;
+                node.pick_stage = PICK_KILLER2;
                 return takemove(j);
             }
         }
@@ -130,26 +126,26 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         [[fallthrough]];
     case PICK_KILLER2: {
         // Killer 2.
-        pick_stage[ply] = PICK_SCORE_HISTORY;
-        const Move m = killers[ply].killer2;
+        node.pick_stage = PICK_SCORE_HISTORY;
+        const Move m = node.killers.killer2;
         if (m != 0) {
-            const int j = findmove(m, pick_next[ply], end);
+            const int j = findmove(m, node.pick_next, end);
             if (j >= 0) return takemove(j);
         }
     }
         [[fallthrough]];
     case PICK_SCORE_HISTORY:
         // Every remaining move gets its history value.
-        for (int j = pick_next[ply]; j < end; j++) {
+        for (int j = node.pick_next; j < end; j++) {
             const Move m = move_stack[j].move;
             move_stack[j].history_score = historyof(m);
         }
-        pick_stage[ply] = PICK_BY_HISTORY;
+        node.pick_stage = PICK_BY_HISTORY;
         [[fallthrough]];
     case PICK_BY_HISTORY: {
         // The highest history value, the earliest among equals.
         int best = -1, best_score = -1;
-        for (int j = pick_next[ply]; j < end; j++)
+        for (int j = node.pick_next; j < end; j++)
             if (move_stack[j].history_score > best_score) {
                 best_score = move_stack[j].history_score;
                 best = j;
@@ -175,7 +171,7 @@ void updatehistory(Move move, int depth) {
     }
     // Killers; killer 2 overtakes killer 1 when it has been
     // confirmed more often (the counts stay with their slots).
-    KillerSlot& k = killers[ply];
+    KillerSlot& k = ply_stack[ply].killers;
     if (move == k.killer1) {
         k.count1++;
     } else if (move == k.killer2) {

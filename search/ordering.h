@@ -5,13 +5,7 @@
 
 #include "board/tables.h"
 #include "position/position.h"
-
-struct KillerSlot {
-    Move killer1;
-    Move killer2;
-    int count1;
-    int count2;
-};
+#include "search/plystack.h"
 
 // The picker's stages, in the order it goes through them.
 enum PickStage : uint8_t {
@@ -25,9 +19,8 @@ enum PickStage : uint8_t {
     PICK_SCORE_HISTORY = 7,  // every remaining move gets its history value
     PICK_BY_HISTORY = 8,     // the remaining moves by history value
 };
-extern uint8_t pick_stage[MAX_PLY];  // a PickStage per ply
-extern int pick_next[MAX_PLY];
-extern Move pv_move_tried[MAX_PLY];
+// The picker's state at each ply (pick_stage, pick_next, pv_move_tried)
+// and the killers live in the ply's PlyRecord.
 // The history table of quiet moves, by the square_index of their from- and
 // to-squares (16 KB).
 extern int history[64][64];
@@ -63,7 +56,6 @@ constexpr CountermoveKinds countermovekinds() {
 }
 inline constexpr CountermoveKinds COUNTERMOVE_KIND = countermovekinds();
 extern Move countermove[64][64][COUNTERMOVE_KINDS];
-extern KillerSlot killers[MAX_PLY];
 
 // The countermove entry of the move `prev`.
 inline Move& countermoveof(Move prev) {

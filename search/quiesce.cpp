@@ -2,6 +2,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/repetition.h"
 #include "config/options.h"
 #include "eval/eval.h"
 #include "search/clock.h"
@@ -17,22 +18,23 @@ static void sortcaptures(int start, int end) { sortbykey(move_stack + start, end
 // for half a pawn and the side's own threatened piece.  The position is
 // unchanged on return; a raised stop_search makes every level return 0.
 int quiesce(int alpha, int beta, int qdepth) {
-    // Count the node and ask whether to stop.
+    // Step 1. Count the node and ask whether to stop.
     nodes++;
     if (stopcheck()) {
         stop_search = 1;
         return 0;
     }
-    // Empty line from here.
+    // Step 2. An empty line from here; no mating material is a draw (with
+    // draw_insufficient_material); the per-ply tables end at ply 127.
     pv_length[ply] = ply;
-    // The per-ply tables end here.
+    if (draw_insufficient_material && nomatingmaterial()) return 0;
     if (ply >= MAX_PLY - 1) return eval(1);
-    // The stand-pat score.  (The check and pin records serve only
+    // Step 3. The stand-pat score.  (The check and pin records serve only
     // makemove's legality test, so they wait until a capture is to be
     // made: most nodes end at the stand-pat.)
     const int stand = eval(1);
     const int half_pawn = pawn >> 1;
-    // Stand-pat cut-off, cautious while qdepth is positive.
+    // Step 4. Stand-pat cut-off, cautious while qdepth is positive.
     const int test = qdepth > 0 ? stand - half_pawn - threat[side].value : stand;
     if (test >= beta) return stand;
     // The stand-pat score is a floor of this node's result: at or above beta
@@ -40,6 +42,8 @@ int quiesce(int alpha, int beta, int qdepth) {
     // would raise alpha to stand >= beta and hand every child an empty,
     // inverted window, which multiplies the quiescence tree for nothing.
     if (stand >= beta) return stand;
+    // Step 5. The stand-pat raises alpha, or (delta pruning) no capture
+    // can reach alpha.
     if (stand > alpha) {
         // The stand-pat raises alpha.
         alpha = stand;
@@ -66,7 +70,7 @@ int quiesce(int alpha, int beta, int qdepth) {
             }
         }
     }
-    // The captures, best capture score first.
+    // Step 6. The captures, best capture score first.
     gencaptures();
     const int start = move_end[ply - 1];
     const int end = move_end[ply];
@@ -78,7 +82,7 @@ int quiesce(int alpha, int beta, int qdepth) {
     // Check and pin records for makemove's legality test.
     checkcondition();
     sortcaptures(start, end);
-    // Search each capture.
+    // Step 7. Search each capture.
     for (int i = start; i < end; i++) {
         const Move m = move_stack[i].move;
         if (i + 1 < end) prefetchchildcache(move_stack[i + 1].move);
@@ -94,6 +98,6 @@ int quiesce(int alpha, int beta, int qdepth) {
             updatepv(m);
         }
     }
-    // No capture reached beta: the best score found.
+    // Step 8. No capture reached beta: the best score found.
     return alpha;
 }

@@ -3,6 +3,7 @@
 #include "board/attacks.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/rootmoves.h"
 #include "search/clock.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -10,27 +11,41 @@
 
 RootMove root_moves[MAX_MOVES_PER_PLY];
 int root_count = 0;
+Move root_only[MAX_MOVES_PER_PLY];
+int root_only_count = 0;
 
-// Fills root_moves with the legal moves of the position at ply 0, each
-// scored by a quiescence search of the position after it, best first
-// (equal scores keep generation order).  The position is unchanged.
+// Fills root_moves with the legal moves of the position at ply 0 (those
+// of root_only when it lists any), each scored by a quiescence search of
+// the position after it, best first (equal scores keep generation order).
+// The position is unchanged.
 void buildrootlist() {
-    // Check records of ply 0 and the pseudo-legal moves.
-    checkcondition();
-    genmoves();
+    // Check records of ply 0 and the legal moves.
+    MoveList legal;
+    rootmoves(legal, ROOT_LEGAL);
     root_count = 0;
-    // Keep the legal moves, with their quiescence scores.  Once a
-    // stop has been raised the remaining moves are kept with score 0.
-    for (int i = move_end[-1]; i < move_end[0]; i++) {
-        const Move m = move_stack[i].move;
-        if (board[move_to(m)].piece == KING) continue;
-        if (!makemove(m)) continue;
+    // Each with its quiescence score.  Once a stop has been raised the
+    // remaining moves are kept with score 0.
+    for (int i = 0; i < legal.count; i++) {
+        const Move m = legal.move[i];
+        makemove(m);
+        enterply(m);
         const int score = stop_search ? 0 : -quiesce(-MATE, MATE, 0);
         root_moves[root_count++] = RootMove{m, score, 0};
         unmakemove();
     }
     // Stable sort, highest score first.
     sortbykey(root_moves, root_count, &RootMove::score);
+    // Only the moves asked for, in the same order.
+    if (root_only_count > 0) {
+        int kept = 0;
+        for (int i = 0; i < root_count; i++)
+            for (int j = 0; j < root_only_count; j++)
+                if (root_moves[i].move == root_only[j]) {
+                    root_moves[kept++] = root_moves[i];
+                    break;
+                }
+        root_count = kept;
+    }
 }
 
 // Negamax score of the root searched `depth` plies deep inside (alpha,
@@ -54,6 +69,7 @@ int rootsearch(int alpha, int beta, int depth) {
         const Move m = root_moves[i].move;
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
+        enterply(m);
         if (new_depth == 0) prefetchevalcache();
         else prefetchbucket();
         searched = true;

@@ -20,6 +20,9 @@ struct RootMove {
 
 extern RootMove root_moves[MAX_MOVES_PER_PLY];
 extern int root_count;
+// The only root moves to search (UCI "go searchmoves"); none listed: all.
+extern Move root_only[MAX_MOVES_PER_PLY];
+extern int root_only_count;
 
 // Sorts entries[0..count) by their field `key`, highest first; entries with
 // equal keys keep their order (an insertion sort: the lists are short, and

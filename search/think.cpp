@@ -2,7 +2,6 @@
 // new-game reset of the search.
 #include "search/think.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "board/makemove.h"
@@ -11,10 +10,10 @@
 #include "config/options.h"
 #include "eval/cache.h"
 #include "eval/eval.h"
-#include "position/notation.h"
 #include "search/clock.h"
 #include "search/hash.h"
 #include "search/ordering.h"
+#include "search/reporter.h"
 #include "search/search.h"
 #include "search/timeman.h"
 
@@ -24,34 +23,7 @@ uint8_t follow_pv = 0;
 Move pv[MAX_PLY][MAX_PLY];
 int pv_length[MAX_PLY];
 Move prev_pv[MAX_PLY];
-
-// Prints the thinking line of a completed iteration in the console style
-// or the xboard style, then flushes.
-static void thinkingline(int output_style, int depth, int score) {
-    const uint32_t elapsed = getms() - start_time;
-    if (output_style == OUTPUT_CONSOLE)
-        printf("%3d  %5d  %8d  %9llu", depth, score, int(elapsed / 100u), (unsigned long long)nodes);
-    else printf("%d %d %d %llu", depth, score, int(elapsed / 10u), (unsigned long long)nodes);
-    if (!show_only_pv) printf(" Phs:%d Phx:%d", phase[side], phase[xside]);
-    for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));
-    printf("\n");
-    fflush(stdout);
-}
-
-// The thinking line of a completed iteration as a UCI "info" line, with the
-// score in centipawns (scaled by the pawn weight) or as moves to mate.
-static void uciline(int depth, int score) {
-    const uint32_t elapsed = getms() - start_time;
-    printf("info depth %d score ", depth);
-    if (score >= MATE - MAX_PLY) printf("mate %d", (MATE - score + 1) / 2);
-    else if (score <= -MATE + MAX_PLY) printf("mate %d", -((MATE + score) / 2));
-    else printf("cp %d", pawn > 0 ? score * 100 / pawn : score);
-    const unsigned long long nps = (unsigned long long)nodes * 1000u / (elapsed > 0 ? elapsed : 1u);
-    printf(" nodes %llu nps %llu time %u pv", (unsigned long long)nodes, nps, unsigned(elapsed));
-    for (int i = 0; i < pv_length[0]; i++) printf(" %s", movetext(prev_pv[i]));
-    printf("\n");
-    fflush(stdout);
-}
+int mate_goal = 0;
 
 // Searches the current position one ply deeper per iteration, from depth 1
 // (or from one below where an interrupted search of the same position
@@ -75,7 +47,7 @@ Move think(int output_style, int resume) {
     } else {
         iteration_depth = 1;
         std::memset(prev_pv, 0, sizeof prev_pv);
-        std::memset(killers, 0, sizeof killers);
+        clearkillers();
         std::memset(pv, 0, sizeof pv);
         std::memset(history, 0, sizeof history);
         std::memset(countermove, 0, sizeof countermove);
@@ -87,7 +59,7 @@ Move think(int output_style, int resume) {
     buildrootlist();
     nodes = 0;
     // The console's header line.
-    if (output_style == OUTPUT_CONSOLE) printf("ply  score      time      nodes pv\n");
+    reportstart(output_style);
     // Deepen.  Depths beyond the per-ply tables add nothing, so
     // the last iteration is at most MAX_PLY.
     const int last_depth = max_depth < MAX_PLY ? max_depth : MAX_PLY;
@@ -118,8 +90,13 @@ Move think(int output_style, int resume) {
         std::memset(prev_pv, 0, sizeof prev_pv);
         sortrootlist();
         for (int i = 0; i < pv_length[0]; i++) prev_pv[i] = pv[0][i];
-        if (output_style == OUTPUT_XBOARD || output_style == OUTPUT_CONSOLE) thinkingline(output_style, d, score);
-        if (output_style == OUTPUT_UCI) uciline(d, score);
+        if (output_style != OUTPUT_SILENT) {
+            const IterationReport r{d,       score,       getms() - start_time, nodes, phase[side], phase[xside],
+                                    prev_pv, pv_length[0]};
+            reportiteration(output_style, r);
+        }
+        // A mate in k moves scores MATE - (2k - 1).
+        if (mate_goal > 0 && score >= MATE - (2 * mate_goal - 1)) break;
         // The time manager's soft limit: no new iteration past it.
         if (time_manager && soft_time_per_move > 0 && soft_time_per_move < time_per_move &&
             int32_t(getms() - soft_stop_time) >= 0)

@@ -9,6 +9,9 @@ extern uint8_t follow_pv;          // the picker tries prev_pv first while set
 extern Move pv[MAX_PLY][MAX_PLY];  // triangular principal variation
 extern int pv_length[MAX_PLY];
 extern Move prev_pv[MAX_PLY];  // root line of the last completed iteration
+// A search ends after the iteration that proves a mate in this many moves
+// or fewer (UCI "go mate"); 0 for none.
+extern int mate_goal;
 
 // Row ply of the principal variation becomes m followed by row ply + 1
 // (the line the child node just found).

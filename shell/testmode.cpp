@@ -29,7 +29,6 @@ static const char* const CHECK_DESCRIPTIONS[2] = {
     "In this position white king is not under x attack\n",
 };
 static const char* const PERF_RECORD = "r2qk2r/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2QK2R w KQkq - 0 1";
-static const char* const BENCH_RECORD = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - - ";
 
 // A command's own position: set-up, fresh search state, diagram.
 static void setup(const char* record) {
@@ -138,7 +137,7 @@ static void benchcommand() {
     double total_nodes = 0;
     uint32_t total_ms = 0;
     for (int run = 0; run < 5; ++run) {
-        setup(BENCH_RECORD);
+        setup(BENCH_POSITION);
         max_depth = 8;
         time_per_move = 600000;
         uint32_t t0 = getms();

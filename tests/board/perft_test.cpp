@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/rootmoves.h"
+
 #include "tests/board/board_testing.h"
 
 namespace {
@@ -42,6 +44,23 @@ TEST_F(Perft, ShallowDepthsRestoreEveryField) {
             EXPECT_EQ(checkedperft(d), c.counts[d - 1]) << c.fen << " depth " << d;
             if (HasFailure()) return;
         }
+    }
+}
+
+// The root move list: its legal moves are the published depth-1 counts,
+// each a generated move, and listing them leaves the position as it was.
+TEST_F(Perft, RootMoveListsMatchDepthOne) {
+    for (const auto& c : loadcases()) {
+        setup(c.fen.c_str());
+        const uint64_t key = hash_key;
+        MoveList generated, legal;
+        rootmoves(generated, ROOT_GENERATED);
+        rootmoves(legal, ROOT_LEGAL);
+        EXPECT_EQ(uint64_t(legal.count), c.counts[0]) << c.fen;
+        EXPECT_EQ(generated.count, move_end[0]) << c.fen;
+        for (int i = 0; i < legal.count; i++) EXPECT_TRUE(listed(generated, legal.move[i])) << c.fen;
+        EXPECT_EQ(hash_key, key) << c.fen;
+        EXPECT_EQ(ply, 0);
     }
 }
 

@@ -219,6 +219,17 @@ TEST_F(DriverTest, HandComputedTotal) {
     EXPECT_EQ(prepare("4k3/8/8/8/8/8/8/3QK3 b - - 0 1"), -1195);
 }
 
+// Seven active queens are worth more than MATE: the score stops short of
+// the mate range, for either side to move.
+TEST_F(DriverTest, ScoreStaysInsideTheMateRange) {
+    evaltest::restore(saved_);
+    const char* const QUEENS = "7k/8/8/3Q4/QQQ5/QQ6/Q7/K7 w - - 0 1";
+    const char* const QUEENS_BLACK = "7k/8/8/3Q4/QQQ5/QQ6/Q7/K7 b - - 0 1";
+    EXPECT_EQ(prepare(QUEENS), STATIC_SCORE_LIMIT);
+    EXPECT_EQ(prepare(QUEENS_BLACK), -STATIC_SCORE_LIMIT);
+    EXPECT_LT(STATIC_SCORE_LIMIT, MATE - MAX_PLY);
+}
+
 // 1 when the position avoids the two places where the evaluation treats the
 // colours differently on purpose: a black pawn beside a white pawn on the
 // same rank (Black's passed-pawn mask includes the side neighbours, White's

@@ -96,13 +96,17 @@ TEST_F(UciCommand, GoBudgets) {
         {"", "movetime 500", 500, 2, 128},
         {"", "movetime 5000 wtime 1000 btime 1000", 1000 - 50 - 50, 2, 128},
         {"", "movetime 0", 0, 2, 128},
+        // Below the smallest sensible limit: move at once, one ply.
+        {"", "movetime -1", 0, 2, 128},
+        {"", "depth 0", INT_MAX, TIME_NONE, 1},
+        {"", "depth -3 movestogo -2 wtime 3000 btime 3000", 100, 1, 1},
         {"", "wtime 3000 btime 3000 depth 7", 100, 1, 7},
         {"", "depth 300", INT_MAX, TIME_NONE, MAX_PLY},
         {"", "infinite", INT_MAX, TIME_NONE, 128},
         {"", "nodes 5000", INT_MAX, TIME_NONE, 128},
         // Pondering has no clock until "ponderhit".
         {"", "ponder wtime 3000 btime 3000 movestogo 2", INT_MAX, TIME_NONE, 128},
-        // Unsupported words are read past.
+        // searchmoves and mate leave the clock alone.
         {"", "searchmoves e2e4 d2d4 movetime 200", 200, 2, 128},
         {"", "mate 3 movetime 200", 200, 2, 128},
     };
@@ -145,19 +149,16 @@ TEST_F(UciCommand, ClockBudgetsMatchXboard) {
     }
 }
 
-// A malformed go changes no limit.
-TEST_F(UciCommand, MalformedGoChangesNothing) {
-    const char* bad[] = {"wtime",        "wtime 1000 btime",    "depth -3",    "depth 0", "nodes x",
-                         "movestogo -2", "wtime 1000 sideways", "movetime 1.5"};
+// A malformed go says what is wrong and still searches, one ply deep, with
+// the limits its other words set.
+TEST_F(UciCommand, MalformedGoSearchesOnePly) {
+    const char* bad[] = {"wtime", "nodes x", "movetime 1.5", "depth", "sideways"};
     for (const char* g : bad) {
-        time_per_move = 1234;
-        time_mode = TIME_WHOLE_GAME;
-        max_depth = 9;
-        std::string out = prepare(g);
+        std::string out = prepare(std::string("movetime 700 ") + g);
         EXPECT_EQ(out.rfind("info string Malformed go: ", 0), 0u) << g << ": " << out;
-        EXPECT_EQ(time_per_move, 1234) << g;
-        EXPECT_EQ(time_mode, TIME_WHOLE_GAME) << g;
-        EXPECT_EQ(max_depth, 9) << g;
+        EXPECT_EQ(time_per_move, 700) << g;
+        EXPECT_EQ(time_mode, TIME_FIXED) << g;
+        EXPECT_EQ(max_depth, 1) << g;
     }
 }
 
@@ -262,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(seen, 8);
     saved.restore();
 }
 

@@ -2,13 +2,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "position/suite.h"
 #include "tests/search/search_test_util.h"
 
 namespace {
 
 class ClockTest : public SearchTest {};
 
-const char* const kBenchFen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
+const char* const kBenchFen = BENCH_POSITION;
 
 TEST_F(ClockTest, StopTestReadsTheClockPerModeAndCount) {
     const int saved_nodes = nodes;

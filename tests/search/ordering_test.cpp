@@ -13,7 +13,7 @@ protected:
         SearchTest::SetUp();
         std::memset(history, 0, sizeof history);
         std::memset(countermove, 0, sizeof countermove);
-        std::memset(killers, 0, sizeof killers);
+        clearkillers();
         std::memset(prev_pv, 0, sizeof prev_pv);
         follow_pv = 0;
     }
@@ -44,7 +44,7 @@ protected:
     // Everything the picker hands out at ply 1, as texts.
     std::vector<std::string> pickall(int hash_hit, uint32_t bucket, int slot) {
         std::vector<std::string> out;
-        pick_stage[1] = PICK_GENERATE;
+        ply_stack[1].pick_stage = PICK_GENERATE;
         Move m;
         while ((m = nextmove(hash_hit, bucket, slot)) != 0 && out.size() < 600) out.push_back(movetext(m));
         return out;
@@ -69,7 +69,7 @@ TEST_F(OrderingTest, StagesComeInOrder) {
     const int slot = probehash(bucket);
     ASSERT_GE(slot, 0);
     countermoveof(previous) = word("c6b4");
-    killers[1] = KillerSlot{word("e8f7"), word("a8b8"), 5, 3};
+    ply_stack[1].killers = KillerSlot{word("e8f7"), word("a8b8"), 5, 3};
     const Move e7 = word("c6e7"), a5 = word("c6a5"), c8 = word("a8c8");
     historyof(e7) = 50;
     historyof(a5) = 50;
@@ -103,7 +103,7 @@ TEST_F(OrderingTest, NothingIsHandedOutTwiceAndForeignMovesNever) {
     const int slot = probehash(bucket);
     countermoveof(previous) = word("e8e7");
     const Move foreign = make_move(SQ_A1 - 16, SQ_A1 - 32, 0x30, WHITE_PAWN);  // a2a4 of White
-    killers[1] = KillerSlot{word("e8e7"), foreign, 1, 1};
+    ply_stack[1].killers = KillerSlot{word("e8e7"), foreign, 1, 1};
 
     const std::vector<std::string> got = pickall(1, bucket, slot);
     ASSERT_EQ(got.size(), generated.size());
@@ -145,9 +145,9 @@ TEST_F(OrderingTest, MissingRememberedMoveLeavesTheLineAndQuietMovesKeepListOrde
 
 TEST_F(OrderingTest, UnknownStageEndsTheNode) {
     enterply1(kPickerFen, "e1f1");
-    pick_stage[1] = PICK_GENERATE;
+    ply_stack[1].pick_stage = PICK_GENERATE;
     ASSERT_NE(nextmove(0, 0, -1), 0u);
-    pick_stage[1] = PICK_BY_HISTORY + 1;  // no such stage
+    ply_stack[1].pick_stage = PICK_BY_HISTORY + 1;  // no such stage
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(nextmove(0, 0, -1), 0u);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Unexpected tree status.\n");
@@ -159,33 +159,33 @@ TEST_F(OrderingTest, KillersExchangeWhenTheSecondIsConfirmedMoreOften) {
     const Move a = make_move(0x55, 0x66, 0, KNIGHT);
     const Move b = make_move(0x57, 0x66, 0, BISHOP);
     const Move c = make_move(0x58, 0x69, 0, ROOK);
-    killers[5] = KillerSlot{a, b, 3, 1};
+    ply_stack[5].killers = KillerSlot{a, b, 3, 1};
     updatehistory(b, 2);
     updatehistory(b, 2);
-    EXPECT_EQ(killers[5].killer1, a);
-    EXPECT_EQ(killers[5].count2, 3);
+    EXPECT_EQ(ply_stack[5].killers.killer1, a);
+    EXPECT_EQ(ply_stack[5].killers.count2, 3);
     updatehistory(b, 2);  // count2 4 > count1 3: exchange, counters stay
-    EXPECT_EQ(killers[5].killer1, b);
-    EXPECT_EQ(killers[5].killer2, a);
-    EXPECT_EQ(killers[5].count1, 3);
-    EXPECT_EQ(killers[5].count2, 4);
+    EXPECT_EQ(ply_stack[5].killers.killer1, b);
+    EXPECT_EQ(ply_stack[5].killers.killer2, a);
+    EXPECT_EQ(ply_stack[5].killers.count1, 3);
+    EXPECT_EQ(ply_stack[5].killers.count2, 4);
     updatehistory(a, 2);  // a is killer 2 now: count2 5 > 3, back again
-    EXPECT_EQ(killers[5].killer1, a);
-    EXPECT_EQ(killers[5].killer2, b);
+    EXPECT_EQ(ply_stack[5].killers.killer1, a);
+    EXPECT_EQ(ply_stack[5].killers.killer2, b);
     updatehistory(a, 2);
-    EXPECT_EQ(killers[5].count1, 4);
+    EXPECT_EQ(ply_stack[5].killers.count1, 4);
     updatehistory(c, 2);  // a new move replaces killer 2 with count 1
-    EXPECT_EQ(killers[5].killer1, a);
-    EXPECT_EQ(killers[5].killer2, c);
-    EXPECT_EQ(killers[5].count2, 1);
+    EXPECT_EQ(ply_stack[5].killers.killer1, a);
+    EXPECT_EQ(ply_stack[5].killers.killer2, c);
+    EXPECT_EQ(ply_stack[5].killers.count2, 1);
     EXPECT_EQ(history[square_index[0x55]][square_index[0x66]], 2 * 4);
     EXPECT_EQ(history[square_index[0x57]][square_index[0x66]], 4 * 3);
 
     // Captures and promotions teach nothing.
-    const KillerSlot before = killers[5];
+    const KillerSlot before = ply_stack[5].killers;
     updatehistory(make_move(0x55, 0x66, FLAG_CAPTURE, KNIGHT), 7);
     updatehistory(make_move(0x58, 0x48, FLAG_PROMOTION | FLAG_PAWN, QUEEN), 7);
-    EXPECT_EQ(killers[5].killer2, before.killer2);
+    EXPECT_EQ(ply_stack[5].killers.killer2, before.killer2);
     EXPECT_EQ(history[square_index[0x55]][square_index[0x66]], 8);
     EXPECT_EQ(history[square_index[0x58]][square_index[0x48]], 0);
     ply = 0;
@@ -201,7 +201,7 @@ TEST_F(OrderingTest, CountermoveAnswersThePreviousMove) {
     EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, FLAG_KING | FLAG_CAPTURE, KING)), 0u);
     EXPECT_EQ(countermoveof(make_move(SQ_E1, SQ_F1, 0, ROOK)), 0u);
     EXPECT_EQ(historyof(reply), 9);
-    EXPECT_EQ(killers[1].killer2, reply);
+    EXPECT_EQ(ply_stack[1].killers.killer2, reply);
 }
 
 }  // namespace

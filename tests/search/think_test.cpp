@@ -1,13 +1,15 @@
 // Iterative deepening: thinking lines, aspiration windows, resumed
 // searches, and the search signature.
 #include "eval/eval.h"
+#include "position/suite.h"
+#include "search/reporter.h"
 #include "tests/search/search_test_util.h"
 
 namespace {
 
 class ThinkTest : public SearchTest {};
 
-const char* const kBenchFen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1QP2/R1B2RK1 b - -";
+const char* const kBenchFen = BENCH_POSITION;
 
 // Checks one thinking line: the head as printf would write it, the phase
 // part when asked for, then coordinate moves.
@@ -55,6 +57,40 @@ TEST_F(ThinkTest, ThinkingLineFormats) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" Phs:2 Phx:0 "), std::string::npos) << lines[0];
     EXPECT_EQ(phase[BLACK], gamephase(BLACK));
+}
+
+// The reporter writes one iteration in each style's format, byte for byte:
+// the console's columns, xboard's hundredths, UCI's centipawns scaled by
+// the pawn weight or moves to mate, with or without the phases.
+TEST_F(ThinkTest, ReporterFormats) {
+    setposition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const Move line[2] = {findmove("e2e4"), findmove("g1f3")};
+    struct Case {
+        int style, score, only_pv, pawn_weight;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {OUTPUT_CONSOLE, -35, 0, 100, "  7    -35       123     987654 Phs:3 Phx:1 e2e4 g1f3\n"},
+        {OUTPUT_CONSOLE, -35, 1, 100, "  7    -35       123     987654 e2e4 g1f3\n"},
+        {OUTPUT_XBOARD, -35, 0, 100, "7 -35 1234 987654 Phs:3 Phx:1 e2e4 g1f3\n"},
+        {OUTPUT_XBOARD, 9995, 1, 100, "7 9995 1234 987654 e2e4 g1f3\n"},
+        {OUTPUT_UCI, -35, 0, 100, "info depth 7 score cp -35 nodes 987654 nps 80004 time 12345 pv e2e4 g1f3\n"},
+        {OUTPUT_UCI, -35, 0, 80, "info depth 7 score cp -43 nodes 987654 nps 80004 time 12345 pv e2e4 g1f3\n"},
+        {OUTPUT_UCI, 9995, 0, 100, "info depth 7 score mate 3 nodes 987654 nps 80004 time 12345 pv e2e4 g1f3\n"},
+        {OUTPUT_UCI, -9994, 0, 100, "info depth 7 score mate -3 nodes 987654 nps 80004 time 12345 pv e2e4 g1f3\n"},
+        {OUTPUT_SILENT, -35, 0, 100, ""},
+    };
+    const int saved_pawn = pawn;
+    for (const Case& c : cases) {
+        show_only_pv = uint8_t(c.only_pv);
+        pawn = c.pawn_weight;
+        const IterationReport r{7, c.score, 12345, 987654, 3, 1, line, 2};
+        ::testing::internal::CaptureStdout();
+        reportiteration(c.style, r);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.expected) << c.style << " " << c.score;
+    }
+    pawn = saved_pawn;
+    show_only_pv = 0;
 }
 
 TEST_F(ThinkTest, SilentStyleAndDepthLimit) {
@@ -188,7 +224,11 @@ TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
 // the search of an ending against a bare king as it was before the term
 // existed; set, it steers that search.
 TEST_F(ThinkTest, MopUpOffKeepsTheEndingSearch) {
+    // The count from before the term, with the draw of bare material as it
+    // was then (off) as well.
     const int saved = mop_up;
+    const uint8_t saved_draw = draw_insufficient_material;
+    draw_insufficient_material = 0;
     mop_up = 0;
     setposition("8/8/8/3k4/8/8/8/R3K3 w - - 0 1");
     max_depth = 7;
@@ -200,6 +240,7 @@ TEST_F(ThinkTest, MopUpOffKeepsTheEndingSearch) {
     think(OUTPUT_SILENT, 0);
     EXPECT_NE(nodes, 69514u);
     mop_up = saved;
+    draw_insufficient_material = saved_draw;
 }
 
 }  // namespace
