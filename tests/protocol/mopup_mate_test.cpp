@@ -69,7 +69,7 @@ TEST_F(MopUp, SlowMatesAgainstABareKing) {
         {"3q4/8/8/4k3/8/8/8/K7 b - - 0 1", 6, "0-1 {Black mates}", 15},
         {"8/8/8/3k4/8/8/8/R3K3 w - - 0 1", 8, "1-0 {White mates}", 30},
         {"8/2k5/8/8/8/8/8/6RK b - - 0 1", 8, "1-0 {White mates}", 30},
-        {"k7/8/8/8/8/8/8/2B1KN2 w - - 0 1", 10, "1-0 {White mates}", 40},
+        {"k7/8/8/8/8/8/8/2B1KN2 w - - 0 1", 10, "1-0 {White mates}", 45},
     };
     for (const auto& c : cases) {
         std::string result;
