@@ -1,9 +1,11 @@
-# Installation in Debian's places under any prefix (DESTDIR works), and the
-# Debian package made from it by "cpack -G DEB".
+# Installation in Debian's places under any prefix (DESTDIR works).  The
+# Debian package is built from debian/ by "dpkg-buildpackage -us -uc -b";
+# "cpack -G DEB" makes the same package from this rule alone.
 #
 #   games/tarvo                          the command (a launcher, see tarvo.sh.in)
 #   libexec/tarvo/tarvo                  the engine
 #   share/games/tarvo/option.ini         the shipped option file
+#   share/games/tarvo/option.ini.sums    the checksums of those shipped before
 #   share/man/man6/tarvo.6.gz            the manual page
 #   share/games/plugins/xboard/tarvo.eng the xboard engine plugin
 #   share/games/plugins/logos/tarvo.png  its logo
@@ -13,6 +15,7 @@ include(GNUInstallDirs)
 set(TARVO_INSTALL_GAMESDIR "games" CACHE STRING "Where the tarvo command goes, under the prefix (Debian: games)")
 
 set(tarvo_pack ${PROJECT_SOURCE_DIR}/packaging)
+set(tarvo_debian ${PROJECT_SOURCE_DIR}/debian)
 set(tarvo_out ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${tarvo_out})
 
@@ -62,45 +65,50 @@ if(TARVO_GZIP)
     COMMAND ${TARVO_GZIP} -9nc ${tarvo_out}/tarvo.6 > ${tarvo_out}/tarvo.6.gz
     DEPENDS ${tarvo_out}/tarvo.6 VERBATIM)
   add_custom_command(OUTPUT ${tarvo_out}/changelog.gz
-    COMMAND ${TARVO_GZIP} -9nc ${tarvo_pack}/changelog > ${tarvo_out}/changelog.gz
-    DEPENDS ${tarvo_pack}/changelog VERBATIM)
+    COMMAND ${TARVO_GZIP} -9nc ${tarvo_debian}/changelog > ${tarvo_out}/changelog.gz
+    DEPENDS ${tarvo_debian}/changelog VERBATIM)
   set(tarvo_man ${tarvo_out}/tarvo.6.gz)
   set(tarvo_changelog ${tarvo_out}/changelog.gz)
 else()
   set(tarvo_man ${tarvo_out}/tarvo.6)
-  set(tarvo_changelog ${tarvo_pack}/changelog)
+  set(tarvo_changelog ${tarvo_debian}/changelog)
 endif()
 add_custom_target(tarvo_docs ALL DEPENDS ${tarvo_man} ${tarvo_changelog})
 
 install(TARGETS tarvo RUNTIME DESTINATION ${tarvo_enginedir})
 install(PROGRAMS ${tarvo_out}/tarvo DESTINATION ${tarvo_gamesdir})
-install(FILES ${PROJECT_SOURCE_DIR}/option.ini DESTINATION ${tarvo_datadir})
+install(FILES ${PROJECT_SOURCE_DIR}/option.ini ${tarvo_pack}/option.ini.sums DESTINATION ${tarvo_datadir})
 install(FILES ${tarvo_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${tarvo_pack}/tarvo.eng DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard)
 install(FILES ${tarvo_pack}/tarvo.png DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/logos)
-install(FILES ${tarvo_pack}/copyright ${tarvo_pack}/engines.conf DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${tarvo_debian}/copyright ${tarvo_pack}/engines.conf DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${tarvo_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME changelog.gz)
 
-# The Debian package: tarvo_<version>_<arch>.deb.
+# The Debian package: tarvo_<version>_<arch>.deb, described by the fields
+# of debian/control.
+file(READ ${tarvo_debian}/control tarvo_control)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tarvo_debian}/control)
+function(tarvo_control_field field out)
+  string(REGEX MATCH "\n${field}: ([^\n]*)" line "${tarvo_control}")
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+tarvo_control_field(Maintainer CPACK_PACKAGE_CONTACT)
+tarvo_control_field(Section CPACK_DEBIAN_PACKAGE_SECTION)
+tarvo_control_field(Priority CPACK_DEBIAN_PACKAGE_PRIORITY)
+tarvo_control_field(Architecture CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+tarvo_control_field(Suggests CPACK_DEBIAN_PACKAGE_SUGGESTS)
+tarvo_control_field(Enhances CPACK_DEBIAN_PACKAGE_ENHANCES)
+tarvo_control_field(Description CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+# The long description: the indented lines after the summary, unindented.
+string(REGEX MATCH "\nDescription: [^\n]*\n(( [^\n]*\n?)*)" tarvo_description "${tarvo_control}")
+string(REGEX REPLACE "(^|\n) " "\\1" tarvo_description "${CMAKE_MATCH_1}")
+string(STRIP "${tarvo_description}" CPACK_DEBIAN_PACKAGE_DESCRIPTION)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvo)
 set(CPACK_PACKAGE_VERSION ${TARVO_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Tarvo developers")
-set(CPACK_PACKAGE_CONTACT "The Tarvo developers <tarvo@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xboard | pychess | gnome-chess")
-set(CPACK_DEBIAN_PACKAGE_ENHANCES "xboard, pychess, gnome-chess")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard-protocol interfaces")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tarvo plays chess for a graphical interface such as XBoard, PyChess or
-GNOME Chess over the xboard protocol (CECP), and has a small console with
-a testing mode for its own diagnostics: move counts, move-generator
-speed, a search benchmark and a node-count suite.
-.
-Every tunable number comes from option.ini; the command tarvo keeps a
-copy of it for each user in ~/.local/share/tarvo.")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -13,24 +13,24 @@ stamp=$profile/complete
 
 say() { printf 'build: %s\n' "$*" >&2; }
 
+# Why the profile must be made (anew), or nothing when it is up to date.
 stale() {
-  [ ! -f "$stamp" ] && return 0
-  [ -n "$(find . -path ./build -prune -o -path './build-*' -prune -o \
-            \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$stamp" -print | head -n 1)" ]
+  if [ ! -f "$stamp" ]; then
+    echo "there is no profile yet"
+  elif [ -n "$(find . -path ./build -prune -o -path './build-*' -prune -o -path ./obj-\* -prune -o -path ./debian -prune -o \
+                 \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -newer "$stamp" -print | head -n 1)" ]; then
+    echo "a source is newer than the profile"
+  fi
 }
 
-if stale; then
-  say "configuring the instrumented engine in build/ (a source is newer than the profile)"
+why=$(stale)
+if [ -n "$why" ]; then
+  say "building the instrumented engine in build/ for the profile run ($why)"
   rm -rf "$profile"
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTARVO_PGO=generate >/dev/null
-  say "building the instrumented engine"
   cmake --build build --target tarvo -j"$jobs" >/dev/null
   say "profiling: the instrumented engine plays the testing mode's bench"
-  train=$(mktemp -d)
-  cp option.ini "$train/"
-  cp tests/fixtures/zobrist.dat "$train/"
-  (cd "$train" && printf 'test\nbench\nquit\nquit\n' | "$OLDPWD/build/tarvo" >/dev/null)
-  rm -rf "$train"
+  cmake --build build --target tarvo_profile_run >/dev/null
   touch "$stamp"
 else
   say "the profile in $profile is up to date"

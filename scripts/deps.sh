@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only when it is missing;
 # with the argument "soak", also what scripts/soak.py plays with, with
-# "peers" the engines of the match gauntlet, with "clang" the compiler of
-# CI's second build and clang-format, and with "gui" PyChess and what drives
-# it headless (a virtual display, xdotool, and ImageMagick's import for
+# "peers" the engines of the match gauntlet, with "package" the Debian
+# packaging tools, with "clang" the compiler of CI's second build and
+# clang-format, and with "gui" PyChess and what drives it headless (a
+# virtual display, xdotool, and ImageMagick's import for
 # screenshots).
 set -euo pipefail
 need=()
@@ -22,6 +23,14 @@ if [ "${1:-}" = peers ]; then
   for p in fairymax phalanx hoichess sjeng gnuchess polyglot; do
     [ -x /usr/games/$p ] || need+=($p)
   done
+fi
+# "scripts/deps.sh package": also what scripts/package.sh builds and checks
+# the Debian package with (hardening-check is in devscripts).
+if [ "${1:-}" = package ]; then
+  command -v dpkg-buildpackage >/dev/null || need+=(dpkg-dev)
+  command -v dh >/dev/null || need+=(debhelper)
+  command -v lintian >/dev/null || need+=(lintian)
+  command -v hardening-check >/dev/null || need+=(devscripts)
 fi
 # "scripts/deps.sh clang": also clang++ and clang-format.
 if [ "${1:-}" = clang ]; then

@@ -28,6 +28,7 @@
 #include "board/parsemove.h"
 #include "board/setup.h"
 #include "config/keys.h"
+#include "config/version.h"
 #include "position/fen.h"
 #include "position/notation.h"
 #include "position/position.h"
@@ -258,9 +259,31 @@ protected:
     }
 
     std::string user_dir(const Start& s) { return s.env.at("HOME") + "/.local/share/tarvo"; }
+    std::string shipped_path() const { return root + "/usr/share/games/tarvo/option.ini"; }
+
+    // A private copy of the installed tree, whose shipped files a test may
+    // change as an upgrade would; the command then runs from it.
+    void use_private_tree() {
+        std::string tree = fresh_dir("tree");
+        ASSERT_EQ(shell("cp -a '" + root + "/usr' '" + tree + "/'"), 0);
+        root = tree;
+        command = root + "/usr/games/tarvo";
+    }
 
     std::string root, command;
 };
+
+std::string sha256(const std::string& path) {
+    Start s;
+    s.cwd = "/";
+    return run({"sha256sum", path}, s, "").out.substr(0, 64);
+}
+
+std::string sha256_of_text(const std::string& text) {
+    Start s;
+    s.cwd = "/";
+    return run({"sha256sum"}, s, text).out.substr(0, 64);
+}
 
 // The first start makes the per-user directory with a copy of the shipped
 // option file; the engine creates its keys there, leaves the working
@@ -306,8 +329,12 @@ TEST_P(Installed, FirstStartMakesTheUserDirectoryAndPlaysAGame) {
     EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), shipped_options());
     EXPECT_EQ(read_file(user_dir(s) + "/zobrist.dat").size(), 8192u);
     EXPECT_EQ(shell("test -z \"$(ls -A '" + s.cwd + "')\""), 0) << "the working directory was written";
-    // Nothing but the two files (no scratch left behind).
-    EXPECT_EQ(shell("test \"$(ls -A '" + user_dir(s) + "' | tr '\\n' ' ')\" = 'option.ini zobrist.dat '"), 0);
+    // The checksum of the shipped file the copy came from, in the form
+    // sha256sum checks, and nothing else (no scratch left behind).
+    EXPECT_EQ(read_file(user_dir(s) + "/option.ini.sha256"), sha256(shipped_path()) + "  option.ini\n");
+    EXPECT_EQ(
+        shell("test \"$(ls -A '" + user_dir(s) + "' | tr '\\n' ' ')\" = 'option.ini option.ini.sha256 zobrist.dat '"),
+        0);
 }
 
 // The engine reads the shipped weights: the testing mode's evaluation is
@@ -349,6 +376,7 @@ TEST_P(Installed, SecondStartReusesTheKeysAndKeepsTheUsersOptionFile) {
     s.cwd = fresh_dir("cwd2");
     Result second = run({command}, s, "quit\n");
     ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "") << "nothing newer is shipped";
     // Keys loaded, not built: no "building..." on the verbose line.
     EXPECT_NE(second.out.find("Init Zobrist number...done"), std::string::npos) << second.out;
     EXPECT_EQ(read_file(user_dir(s) + "/zobrist.dat"), keys);
@@ -359,22 +387,127 @@ TEST_P(Installed, SecondStartReusesTheKeysAndKeepsTheUsersOptionFile) {
     EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), edited);
 }
 
-// A user's copy from before an upgrade that lacks keys of the shipped
-// file: the engine still starts, and standard error names the keys that
-// will read as 0.
-TEST_P(Installed, WarnsOfKeysMissingFromTheUsersCopy) {
-    Start s = fresh();
-    std::string options;
+// Upgrades of the per-user copy, as dpkg treats a configuration file.  The
+// older shipped file here lacks the key tandem, which the newer one (the
+// source tree's) has.  A copy not edited since it was copied is replaced by
+// the newer shipped file, with one line on standard error; an edited copy
+// is kept, and standard error says once per shipped version where the
+// newer file is and which keys the copy lacks.  A copy without a checksum
+// (made before the command kept one) counts as unedited only when it is a
+// file shipped once (listed in option.ini.sums), or the one shipped now.
+TEST_P(Installed, UpgradesTheUsersCopyUnlessEdited) {
+    use_private_tree();
+    std::string older;
     for (const std::string& l : lines_of(shipped_options()))
-        if (l.rfind("tandem=", 0) != 0 && l.rfind("center_control=", 0) != 0) options += l + "\n";
+        if (l.rfind("tandem=", 0) != 0) older += l + "\n";
+    ASSERT_NE(older, shipped_options());
+    std::string edited_older = older;
+    edited_older.replace(edited_older.find("verbose=0"), 9, "verbose=1");
+    const std::string sums = root + "/usr/share/games/tarvo/option.ini.sums";
+    auto replaced = [&](const std::string& copy) {
+        return "tarvo: replaced " + copy + ", which had not been edited, with the newer shipped " + shipped_path() +
+               "\n";
+    };
+    auto notice = [&](const std::string& copy, const std::string& lacks) {
+        return "tarvo: a newer option file is shipped in " + shipped_path() + "; " + copy +
+               ", which has been edited, is kept and " + lacks + "\n";
+    };
+    const std::string tandem = "lacks tandem (those read as 0)";
+
+    // The whole path of an unedited copy: made from the older shipped file,
+    // then that file upgraded.
+    {
+        SCOPED_TRACE("copied, unedited, upgraded");
+        Start s = fresh();
+        std::string newer = read_file(shipped_path());
+        write_file(shipped_path(), older);
+        ASSERT_EQ(run({command}, s, "quit\n").err, "");
+        EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), older);
+        write_file(shipped_path(), newer);
+        Result r = run({command}, s, "quit\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, replaced(user_dir(s) + "/option.ini"));
+        EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), shipped_options());
+        EXPECT_EQ(read_file(user_dir(s) + "/option.ini.sha256"), sha256(shipped_path()) + "  option.ini\n");
+        EXPECT_EQ(run({command}, s, "quit\n").err, "");
+    }
+
+    // The copies a user may have, the checksum kept beside them (none: a
+    // copy from before), and what the next two starts say.
+    struct Case {
+        const char* what;
+        std::string copy;
+        bool recorded_older;      // option.ini.sha256 names the older file
+        bool older_listed;        // option.ini.sums lists the older file
+        std::string first_lacks;  // empty: the copy is replaced
+        std::string after;        // the copy after the start
+    };
+    const std::vector<Case> cases = {
+        {"edited since copied", edited_older, true, false, tandem, edited_older},
+        {"no checksum, a file shipped once", older, false, true, "", shipped_options()},
+        {"no checksum, unknown: taken for edited", older, false, false, tandem, older},
+        {"no checksum, edited", edited_older, false, true, tandem, edited_older},
+    };
+    std::string listed = read_file(sums);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(sums, listed + (c.older_listed ? sha256_of_text(older) + "  older\n" : ""));
+        Start s = fresh();
+        std::string copy = user_dir(s) + "/option.ini";
+        shell("mkdir -p '" + user_dir(s) + "'");
+        write_file(copy, c.copy);
+        if (c.recorded_older) write_file(copy + ".sha256", sha256_of_text(older) + "  option.ini\n");
+        Result first = run({command}, s, "quit\n");
+        EXPECT_EQ(first.status, 0);
+        EXPECT_NE(first.out.find("Tarvo> "), std::string::npos) << "the engine did not start";
+        EXPECT_EQ(first.err, c.first_lacks.empty() ? replaced(copy) : notice(copy, c.first_lacks));
+        EXPECT_EQ(read_file(copy), c.after);
+        // Said once: the next start is quiet.
+        EXPECT_EQ(run({command}, s, "quit\n").err, "");
+        if (c.first_lacks.empty()) continue;
+        // A still newer shipped file is told again; the copy stays.
+        std::string newest = shipped_options();
+        newest.replace(newest.find("verbose=0"), 9, "verbose=0 ; newest");
+        write_file(shipped_path(), newest);
+        EXPECT_EQ(run({command}, s, "quit\n").err, notice(copy, c.first_lacks));
+        EXPECT_EQ(read_file(copy), c.after);
+        write_file(shipped_path(), shipped_options());
+    }
+
+    // A copy without a checksum that equals the file shipped now is kept
+    // quietly, and its checksum recorded.
+    Start s = fresh();
     shell("mkdir -p '" + user_dir(s) + "'");
-    write_file(user_dir(s) + "/option.ini", options);
-    Result r = run({command}, s, "quit\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Tarvo> "), std::string::npos) << "the engine did not start";
-    EXPECT_EQ(r.err, "tarvo: warning: " + user_dir(s) + "/option.ini has no tandem center_control; those read as 0 " +
-                         "(the shipped values are in " + root + "/usr/share/games/tarvo/option.ini)\n");
-    EXPECT_EQ(read_file(user_dir(s) + "/option.ini"), options);
+    write_file(user_dir(s) + "/option.ini", shipped_options());
+    EXPECT_EQ(run({command}, s, "quit\n").err, "");
+    EXPECT_EQ(read_file(user_dir(s) + "/option.ini.sha256"), sha256(shipped_path()) + "  option.ini\n");
+}
+
+// --help and --version print on standard output and end; any other
+// argument is refused in one line on standard error, without starting the
+// engine.
+TEST_P(Installed, HelpVersionAndOtherArguments) {
+    Start s = fresh();
+    Result help = run({command, "--help"}, s, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: tarvo [--help | --version]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("tarvo(6)"), std::string::npos) << help.out;
+    Result version = run({command, "--version"}, s, "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(lines_of(version.out).at(0), std::string("Tarvo ") + VERSION);
+    EXPECT_NE(version.out.find("GPL version 3 or later"), std::string::npos) << version.out;
+    for (std::vector<std::string> args : {std::vector<std::string>{"-h"}, {"--bogus"}, {"xboard"}, {"--help", "x"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        args.insert(args.begin(), command);
+        Result r = run(args, s, "xboard\nprotover 2\nquit\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tarvo: unexpected argument '" + args.back() +
+                             "' (the command takes none, or --help or --version alone)\n");
+    }
+    EXPECT_FALSE(exists(s.env["HOME"] + "/.local")) << "the per-user directory was made";
 }
 
 // A working directory that holds option.ini is used as it is, and the home
@@ -410,14 +543,16 @@ TEST_P(Installed, PerUserDirectoryFollowsXdgDataHome) {
     EXPECT_FALSE(exists(t.cwd + "/relative"));
 }
 
-// Where the engine's directory cannot be made or written, the command says
-// so on standard error, naming the directory, and does not start the
-// engine (which would end at once with its messages on standard output,
-// seen by a GUI only as a broken pipe).
-TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
+// Where the engine's directory cannot be made or written, or the option
+// file it would read cannot be read (the engine would play with every
+// weight at 0), the command says so on standard error, naming the
+// directory or the file, and does not start the engine (which would end at
+// once with its messages on standard output, seen by a GUI only as a
+// broken pipe).
+TEST_P(Installed, UnusableDirectoryOrOptionFileIsNamedOnStandardError) {
     struct Case {
         const char* what;
-        std::string dir;  // the directory the message must name
+        std::string named;  // what the message must name, with what follows it
         Start how;
     };
     std::vector<Case> cases;
@@ -425,14 +560,14 @@ TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
         Start s = fresh();
         s.unprivileged = true;
         shell("chmod 555 '" + s.env["HOME"] + "'");
-        cases.push_back({"read-only home", s.env["HOME"] + "/.local/share/tarvo", s});
+        cases.push_back({"read-only home", " " + s.env["HOME"] + "/.local/share/tarvo,", s});
     }
     {
         Start s = fresh();
         std::string file = s.env["HOME"] + "/not-a-directory";
         write_file(file, "");
         s.env["HOME"] = file;
-        cases.push_back({"home is a file", file + "/.local/share/tarvo", s});
+        cases.push_back({"home is a file", " " + file + "/.local/share/tarvo,", s});
     }
     {
         Start s = fresh();
@@ -441,14 +576,36 @@ TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
         shell("mkdir -p '" + dir + "'");
         write_file(dir + "/option.ini", shipped_options());
         shell("chmod -R a+rX '" + s.env["HOME"] + "' && chmod 555 '" + dir + "'");
-        cases.push_back({"read-only per-user directory without keys", dir, s});
+        cases.push_back({"read-only per-user directory without keys", " " + dir + ",", s});
     }
     {
         Start s = fresh();
         s.unprivileged = true;
         write_file(s.cwd + "/option.ini", shipped_options());
         shell("chmod 644 '" + s.cwd + "/option.ini' && chmod 555 '" + s.cwd + "'");
-        cases.push_back({"read-only working directory with option.ini", s.cwd, s});
+        cases.push_back({"read-only working directory with option.ini", " " + s.cwd + ",", s});
+    }
+    {
+        Start s = fresh();
+        s.unprivileged = true;
+        std::string dir = user_dir(s);
+        shell("mkdir -p '" + dir + "'");
+        write_file(dir + "/option.ini", shipped_options());
+        shell("chmod -R a+rwX '" + s.env["HOME"] + "' && chmod 000 '" + dir + "/option.ini'");
+        cases.push_back({"per-user copy of mode 000", " the option file " + dir + "/option.ini;", s});
+    }
+    {
+        Start s = fresh();
+        shell("mkdir -p '" + user_dir(s) + "/option.ini'");
+        cases.push_back({"per-user option.ini a directory", " the option file " + user_dir(s) + "/option.ini;", s});
+    }
+    {
+        Start s = fresh();
+        s.unprivileged = true;
+        write_file(s.cwd + "/option.ini", shipped_options());
+        shell("chmod 777 '" + s.cwd + "' && chmod 000 '" + s.cwd + "/option.ini'");
+        cases.push_back(
+            {"working directory's option.ini of mode 000", " the option file " + s.cwd + "/option.ini;", s});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,7 +614,7 @@ TEST_P(Installed, UnwritableDirectoryIsNamedOnStandardError) {
         EXPECT_EQ(r.out, "") << "the engine started";
         ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
         EXPECT_EQ(r.err.rfind("tarvo: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(" " + c.dir + ","), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
     }
     // Writable again, so that the directories can be removed.
     shell("chmod -R u+w '" + STAGE + "/runs'");

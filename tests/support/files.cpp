@@ -42,7 +42,7 @@ std::string make_work_dir(const std::string& name, bool with_options, bool with_
         owner = getpid();
         std::atexit([] {
             if (getpid() != owner) return;
-            for (const std::string& d : made) std::system(("rm -rf '" + d + "'").c_str());
+            for (const std::string& d : made) (void)!std::system(("rm -rf '" + d + "'").c_str());  // best effort
         });
     }
     made.push_back(dir);
