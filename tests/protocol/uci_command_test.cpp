@@ -263,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(seen, 8);
     saved.restore();
 }
 
