@@ -30,7 +30,7 @@ For each such position Tarvo's own search runs again (xboard, "sd" with
 which it no longer plays the losing move.  The positions go to an EPD
 ("bm" Stockfish's move, "am" the move played) for scripts/suite.py.
 
-    scripts/losses.py tune/runs24/base-*.pgn --depth 16 --epd losses.epd \\
+    scripts/losses.py base-*.pgn --depth 16 --epd losses.epd \\
         --out losses.md
 """
 
