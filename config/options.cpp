@@ -20,6 +20,7 @@ uint8_t do_futility_pruning;
 int futility_margin;
 int ext_futility_margin;
 uint8_t do_beta_pruning;
+uint8_t time_manager;
 uint8_t draw_insufficient_material;
 int null_move;
 int late_move_reduction;
@@ -58,6 +59,7 @@ int pawn_majority;
 int weak_square_of_one_color;
 int queen_vs_bad_king;
 int center_control;
+int mop_up;
 
 int piece_value[8];
 int tandem_bonus;
@@ -98,6 +100,8 @@ const OptionKey option_keys[] = {
      "futility margin at depth 2"},
     {"do_beta_pruning", SECTION_SEARCH, OPTION_FLAG, &do_beta_pruning, 0, 0, 1, nullptr,
      "beta pruning at depths up to 2"},
+    {"time_manager", SECTION_SEARCH, OPTION_FLAG, &time_manager, 0, 0, 1, nullptr,
+     "on a clock, budgets from the time left, the moves to go and the increment; 0: the fixed shares"},
     {"draw_insufficient_material", SECTION_SEARCH, OPTION_FLAG, &draw_insufficient_material, 0, 0, 1, nullptr,
      "score 0 where neither side has mating material (K v K, K+minor v K, K+N+N v K)"},
     {"null_move", SECTION_SEARCH, OPTION_INT, &null_move, 0, 0, 8, nullptr,
@@ -169,6 +173,8 @@ const OptionKey option_keys[] = {
      "bonus for the queens of the colour whose king is in more danger"},
     {"center_control", SECTION_EVALUATION, OPTION_INT, &center_control, 0, -SCORE, SCORE, nullptr,
      "bonus for the colour that controls the centre more"},
+    {"mop_up", SECTION_EVALUATION, OPTION_INT, &mop_up, 0, -SCORE, SCORE, nullptr,
+     "against a bare king, per step of it from the centre (or KBNK's corner) and of the kings' distance; 0: off"},
 };
 
 const int option_key_count = int(sizeof option_keys / sizeof option_keys[0]);

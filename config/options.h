@@ -22,6 +22,7 @@ extern uint8_t do_futility_pruning;
 extern int futility_margin;      // depth 1
 extern int ext_futility_margin;  // depth 2
 extern uint8_t do_beta_pruning;
+extern uint8_t time_manager;                // 1: budgets from the clock, the moves to go and the increment
 extern uint8_t draw_insufficient_material;  // the search scores positions without mating material 0
 // Techniques beyond the plain search; 0 (or an absent key) switches each off.
 extern int null_move;                // base reduction of the null-move search
@@ -62,6 +63,7 @@ extern int pawn_majority;
 extern int weak_square_of_one_color;
 extern int queen_vs_bad_king;
 extern int center_control;
+extern int mop_up;  // per step of a bare king from the centre and of the kings' distance; 0 off
 
 // ---- Derived once the [Evaluation] section has been read ----
 extern int piece_value[8];  // by piece code: 0, pawn, pawn, knight, bishop, rook, queen, 2000

@@ -123,6 +123,42 @@ void transpose(const Bitboard att[16], uint16_t* map) {
 #endif
 }
 
+// Mop-up against a bare king: the side with the mating force gains
+// mop_up for each step of the weak king away from the centre (twice its
+// file and rank distance from the middle, 0..12) and for each step its own
+// king is nearer than the width of the board (14 less the kings' distance
+// in files plus ranks).  With a bishop and a knight alone the lone king must
+// go to a corner of the bishop's colour: there it counts 8 for each step
+// nearer the nearer such corner (0 at 7 steps and more) and once its steps
+// from the middle, so that along the edge every step towards the corner
+// gains.  A rook, a queen or a bishop with another minor piece is a mating
+// force; two knights and pawns alone are not (promoting them comes first).
+void mopup(int score[2]) {
+    for (int strong = BLACK; strong <= WHITE; strong++) {
+        const int weak = strong ^ 1;
+        const Bitboard lone = occupied_bb[weak];
+        if (lone & (lone - 1)) continue;
+        const uint8_t* c = piece_count[strong];
+        const int minors = c[KNIGHT] + c[BISHOP];
+        if (!c[QUEEN] && !c[ROOK] && (minors < 2 || !c[BISHOP])) continue;
+        const int w = square_index[piece_list[weak][0].square];
+        const int k = square_index[piece_list[strong][0].square];
+        const int wf = w & 7, wr = w >> 3, kf = k & 7, kr = k >> 3;
+        const int kings = (wf > kf ? wf - kf : kf - wf) + (wr > kr ? wr - kr : kr - wr);
+        const int cf = wf < 4 ? 3 - wf : wf - 4, cr = wr < 4 ? 3 - wr : wr - 4;
+        int edge = 2 * (cf + cr);
+        if (minors == 2 && c[KNIGHT] == 1 && !c[QUEEN] && !c[ROOK] && !pawn_bb[strong]) {
+            // Square index 0 is a8, a light square: a8 and h1 are the light
+            // corners, a1 and h8 the dark ones.
+            const bool light = square_colour[63 - __builtin_ctzll(piece_bb[strong][BISHOP])];
+            const int a8 = wf + wr, h1 = 14 - a8, h8 = (7 - wf) + wr, a1 = 14 - h8;
+            const int near = light ? (a8 < h1 ? a8 : h1) : (h8 < a1 ? h8 : a1);
+            edge = 8 * (7 - near) + cf + cr;
+        }
+        score[strong] += mop_up * (edge + 14 - kings);
+    }
+}
+
 // Per colour, filled with the attack sets: the number of pieces attacking
 // each square as five bit planes (bit k of every square's count).
 constexpr int COUNT_PLANES = 5;
@@ -449,6 +485,8 @@ int eval(int use_cache) {
 
     // Centre control, then the result for the side to move.
     centrecontrol(score);
+    // Against a bare king (off unless the weight is set).
+    if (mop_up) mopup(score);
     const int result = boundedscore(score[side] - score[xside]);
     if (cached) storecache(result);
     return result;

@@ -346,7 +346,17 @@ int xboardcommand(const char* line) {
             if (sscanf(args, "%*d %d:%d", &minutes, &seconds) < 2 || seconds < 0) seconds = 0;
             limits.movestogo = a;
             limits.base = milliseconds((uint64_t(b) * 60 + uint64_t(seconds)) * 1000);
-            limits.inc = limits.oinc = c > 0 ? milliseconds(uint64_t(c) * 1000) : 0;
+            // The increment is the third word, whole seconds or not ("level 0
+            // 0:10 0.1"): a minutes:seconds base or a fraction stops the
+            // reading of whole numbers before it.
+            const char* third = args;
+            for (int field = 0; field < 2; field++) {
+                while (*third == ' ' || *third == '\t') ++third;
+                while (*third && *third != ' ' && *third != '\t') ++third;
+            }
+            double increment = 0;
+            if (sscanf(third, "%lf", &increment) < 1 || !(increment > 0)) increment = 0;
+            limits.inc = limits.oinc = increment > 2147483.0 ? milliseconds(2147483000u) : int(increment * 1000 + 0.5);
             limits.movetime = -1;
             limits.time = -1;
         }

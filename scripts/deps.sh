@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, only when it is missing;
 # with the argument "soak", also what scripts/soak.py plays with, with
-# "package" the Debian packaging tools, with "clang" the compiler of CI's
-# second build and clang-format, and with "gui" PyChess and what drives it
-# headless (a virtual display, xdotool, and ImageMagick's import for
+# "peers" the engines of the match gauntlet, with "package" the Debian
+# packaging tools, with "clang" the compiler of CI's second build and
+# clang-format, and with "gui" PyChess and what drives it headless (a
+# virtual display, xdotool, and ImageMagick's import for
 # screenshots).
 set -euo pipefail
 need=()
@@ -15,6 +16,13 @@ command -v python3 >/dev/null || need+=(python3)
 # "scripts/deps.sh soak": also the soak's opponent.
 if [ "${1:-}" = soak ]; then
   [ -x /usr/games/fairymax ] || need+=(fairymax)
+fi
+# "scripts/deps.sh peers": the engines scripts/match.py plays against, and
+# Stockfish's adapter for its "stockfish:ELO" entries.
+if [ "${1:-}" = peers ]; then
+  for p in fairymax phalanx hoichess sjeng gnuchess polyglot; do
+    [ -x /usr/games/$p ] || need+=($p)
+  done
 fi
 # "scripts/deps.sh package": also what scripts/package.sh builds and checks
 # the Debian package with (hardening-check is in devscripts).

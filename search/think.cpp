@@ -15,6 +15,7 @@
 #include "search/ordering.h"
 #include "search/reporter.h"
 #include "search/search.h"
+#include "search/timeman.h"
 
 int max_depth = 128;
 int iteration_depth = 0;
@@ -33,6 +34,7 @@ Move think(int output_style, int resume) {
     // The clock and the counters.
     start_time = getms();
     stop_time = start_time + uint32_t(time_per_move);
+    soft_stop_time = start_time + uint32_t(soft_time_per_move);
     ply = 0;
     nodes = 0;
     stop_search = 0;
@@ -95,6 +97,10 @@ Move think(int output_style, int resume) {
         }
         // A mate in k moves scores MATE - (2k - 1).
         if (mate_goal > 0 && score >= MATE - (2 * mate_goal - 1)) break;
+        // The time manager's soft limit: no new iteration past it.
+        if (time_manager && soft_time_per_move > 0 && soft_time_per_move < time_per_move &&
+            int32_t(getms() - soft_stop_time) >= 0)
+            break;
     }
     // The first move of the last completed iteration's line.
     return result;

@@ -4,12 +4,14 @@
 
 #include <climits>
 
+#include "config/options.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/think.h"
 
 int time_per_move = 0;
 int soft_time_per_move = 0;
+uint32_t soft_stop_time = 0;
 int time_mode = TIME_MOVES;
 uint64_t node_limit = 0;
 
@@ -44,7 +46,30 @@ int clockbudget(const Limits& l, int* mode) {
     return -1;
 }
 
+// Moves left in a game without a move count, as far as the budget cares.
+constexpr int GAME_MOVES = 30;
+
 }  // namespace
+
+MoveBudget movebudget(int64_t clock_ms, int64_t increment_ms, int moves_to_go) {
+    int64_t usable = clock_ms - CLOCK_RESERVE_MS - clock_ms / 20;
+    if (usable < 0) usable = 0;
+    if (increment_ms < 0) increment_ms = 0;
+    // An even share of the time left over the moves to go (one more with a
+    // move count, so that the last move before the control keeps some),
+    // and three quarters of what each move brings back.
+    const int64_t share = moves_to_go > 0 ? usable / (moves_to_go + 1) : usable / GAME_MOVES;
+    int64_t target = share + increment_ms * 3 / 4;
+    if (target > usable) target = usable;
+    // An iteration started after half the target would mostly end past it;
+    // one that runs long may take up to three targets.
+    int64_t hard = 3 * target;
+    if (hard > usable) hard = usable;
+    MoveBudget b;
+    b.soft = int(target / 2 > INT_MAX ? INT_MAX : target / 2);
+    b.hard = int(hard > INT_MAX ? INT_MAX : hard);
+    return b;
+}
 
 void setsearchlimits() {
     const Limits& l = limits;
@@ -63,6 +88,18 @@ void setsearchlimits() {
         budget = 0;
         mode = TIME_MOVES;
     }
+    if (time_manager && l.time >= 0 && !pondering && mode != TIME_FIXED) {
+        // The time manager.  xboard's "level" gives the moves of a whole
+        // control (and its base): the engine's moves so far are half the
+        // plies of the game.  UCI's movestogo already counts down.
+        int to_go = l.movestogo > 0 ? l.movestogo : 0;
+        if (to_go > 0 && l.base >= 0) to_go = l.movestogo - (history_len / 2) % l.movestogo;
+        const MoveBudget b = movebudget(l.time, l.inc, to_go);
+        time_per_move = b.hard;
+        soft_time_per_move = b.soft;
+        time_mode = mode;
+        return;
+    }
     if (l.time >= 0 && !pondering) {
         int most = l.time - CLOCK_RESERVE_MS - l.time / 20;
         if (most < 0) most = 0;
@@ -76,4 +113,5 @@ void startponderhit() {
     limits.ponder = 0;
     setsearchlimits();
     stop_time = getms() + uint32_t(time_per_move);
+    soft_stop_time = getms() + uint32_t(soft_time_per_move);
 }

@@ -342,4 +342,45 @@ TEST_F(DriverTest, ImpossiblePieceCodesAreReported) {
     }
 }
 
+// The mop-up bonus of the side to move at weight 1: its score with the
+// term less its score without.
+int mopupof(const std::string& fen) {
+    mop_up = 0;
+    const int off = prepare(fen.c_str());
+    mop_up = 1;
+    const int on = prepare(fen.c_str());
+    mop_up = 0;
+    return on - off;
+}
+
+TEST_F(DriverTest, MopUpAgainstABareKing) {
+    // The stronger side is to move; the record with colours and ranks
+    // swapped gives it the same bonus.
+    struct {
+        const char* fen;
+        int bonus;  // weak king's steps from the centre x 2 + 14 - kings' distance
+    } cases[] = {
+        {"8/8/8/3k4/8/8/8/Q3K3 w - - 0 1", 0 + 14 - 5},
+        {"7k/8/8/8/8/8/8/1Q2K3 w - - 0 1", 12 + 14 - 10},
+        {"7k/8/5K2/8/8/8/8/R7 w - - 0 1", 12 + 14 - 4},
+        {"8/8/8/1k6/8/8/2P5/1R2K3 w - - 0 1", 4 + 14 - 7},  // pawns beside the rook
+        // Bishop and knight: 8 per step nearer the bishop's corner, plus the
+        // steps from the centre.  The dark bishop's corners are a1 and h8.
+        {"8/8/8/8/8/8/8/k1B1KN2 w - - 0 1", 56 + 6 + 14 - 4},
+        {"k7/8/8/8/8/8/8/2B1KN2 w - - 0 1", 0 + 6 + 14 - 11},
+        {"8/8/8/8/8/8/8/k2BKN2 w - - 0 1", 0 + 6 + 14 - 4},  // light bishop: a1 is the wrong corner
+        {"k7/8/8/8/8/8/8/4KBB1 w - - 0 1", 12 + 14 - 11},    // two bishops: the centre rule
+        // No mating force, or the weaker king is not alone: no bonus.
+        {"7k/7p/8/8/8/8/8/1Q2K3 w - - 0 1", 0},
+        {"7k/8/8/8/8/8/8/N3K3 w - - 0 1", 0},
+        {"7k/8/8/8/8/8/8/NN2K3 w - - 0 1", 0},
+        {"7k/8/8/8/8/8/P7/4K3 w - - 0 1", 0},
+        {"7k/8/8/8/8/8/8/4K3 w - - 0 1", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mopupof(c.fen), c.bonus) << c.fen;
+        EXPECT_EQ(mopupof(mirror(c.fen)), c.bonus) << mirror(c.fen);
+    }
+}
+
 }  // namespace

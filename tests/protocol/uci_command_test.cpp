@@ -263,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 11);
+    EXPECT_EQ(seen, 12);
     saved.restore();
 }
 

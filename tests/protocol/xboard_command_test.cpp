@@ -39,6 +39,7 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
     struct Case {
         const char* lines;
         int time_per_move, time_mode, movestogo;
+        int inc = 0;  // ms
     };
     const Case cases[] = {
         {"st 10\n", 10000, 2, -1},
@@ -52,7 +53,11 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
         // A minutes:seconds base counts its seconds too.
         {"level 40 5:30 0\n", 330000 / 41, 0, 40},
         {"level 40 0:30 0\n", 30000 / 41, 0, 40},
-        {"level 0 0:30 1\n", 1000, 1, 0},
+        {"level 0 0:30 1\n", 1000, 1, 0, 1000},
+        // The increment after a minutes:seconds base, and in fractions.
+        {"level 0 2:30 5\n", 5000, 1, 0, 5000},
+        {"level 0 0:10 0.1\n", 333, 1, 0, 100},
+        {"level 40 5 0.5\n", 5 * 60000 / 41, 0, 40, 500},
         {"level 40 5\n", 5 * 60000 / 41, 0, 40},
         // "st" after "level" switches to fixed time.
         {"level 0 5 0\nst 3\n", 3000, 2, 0},
@@ -65,6 +70,7 @@ TEST_F(XboardCommand, TimeCommandsSetTheBudget) {
         EXPECT_EQ(budget(), c.time_per_move) << c.lines;
         EXPECT_EQ(time_mode, c.time_mode) << c.lines;
         EXPECT_EQ(limits.movestogo, c.movestogo) << c.lines;
+        EXPECT_EQ(limits.inc, c.inc) << c.lines;
     }
 }
 

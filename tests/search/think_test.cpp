@@ -220,4 +220,27 @@ TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
     EXPECT_EQ(second, first);
 }
 
+// The mop-up weight at 0, as option files without the key read it, leaves
+// the search of an ending against a bare king as it was before the term
+// existed; set, it steers that search.
+TEST_F(ThinkTest, MopUpOffKeepsTheEndingSearch) {
+    // The count from before the term, with the draw of bare material as it
+    // was then (off) as well.
+    const int saved = mop_up;
+    const uint8_t saved_draw = draw_insufficient_material;
+    draw_insufficient_material = 0;
+    mop_up = 0;
+    setposition("8/8/8/3k4/8/8/8/R3K3 w - - 0 1");
+    max_depth = 7;
+    think(OUTPUT_SILENT, 0);
+    EXPECT_EQ(nodes, 69514u);
+    mop_up = 10;
+    setposition("8/8/8/3k4/8/8/8/R3K3 w - - 0 1");
+    max_depth = 7;
+    think(OUTPUT_SILENT, 0);
+    EXPECT_NE(nodes, 69514u);
+    mop_up = saved;
+    draw_insufficient_material = saved_draw;
+}
+
 }  // namespace

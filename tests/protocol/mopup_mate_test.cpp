@@ -1,0 +1,82 @@
+// Endings against a bare king, played out by the real engine against itself
+// through the xboard loop with the mop-up weight set: the side with the
+// mating force mates well inside the fifty-move rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/live_engine.h"
+#include "tests/support/support.h"
+
+namespace {
+
+class MopUp : public ::testing::Test {
+protected:
+    static std::string dir;
+
+    static void SetUpTestSuite() {
+        engine_init();
+        dir = make_work_dir("mopup", true, true);
+        std::string ini = read_file(dir + "/option.ini");
+        size_t at = ini.find("\nmop_up=0");
+        ASSERT_NE(at, std::string::npos);
+        ini.replace(at, 9, "\nmop_up=10");
+        write_file(dir + "/option.ini", ini);
+    }
+};
+
+std::string MopUp::dir;
+
+// The engine plays both sides from `fen` ("go" for every move, at a fixed
+// depth with time to spare); the number of moves of the winning side until
+// the engine announces its result, which goes to `result`.
+int playout(const std::string& dir, const char* fen, int depth, std::string& result) {
+    LiveEngine e;
+    e.start(dir);
+    e.send(std::string("xboard\nprotover 2\nnew\nforce\nsetboard ") + fen + "\nst 60\nsd " + std::to_string(depth) +
+           "\n");
+    int plies = 0;
+    result.clear();
+    while (plies < 200 && result.empty()) {
+        e.send("go\n");
+        std::string l;
+        if (!e.until("move ", l, 300)) break;
+        plies++;
+        e.send("force\nping 1\n");
+        // The result line, when the move ended the game, comes before the
+        // answer to the ping ("pong" is not a feature: the error line is).
+        while (e.line(l, 30)) {
+            if (l.find(" {") != std::string::npos &&
+                (l.rfind("1-0", 0) == 0 || l.rfind("0-1", 0) == 0 || l.rfind("1/2-1/2", 0) == 0)) {
+                result = l;
+            }
+            if (l.find("ping") != std::string::npos || l.rfind("pong", 0) == 0) break;
+        }
+    }
+    e.send("quit\n");
+    e.wait(10);
+    return (plies + 1) / 2;
+}
+
+TEST_F(MopUp, SlowMatesAgainstABareKing) {
+    struct {
+        const char* fen;
+        int depth;
+        const char* result;
+        int moves;  // at most, of the fifty
+    } cases[] = {
+        {"8/8/8/3k4/8/8/8/Q3K3 w - - 0 1", 6, "1-0 {White mates}", 15},
+        {"3q4/8/8/4k3/8/8/8/K7 b - - 0 1", 6, "0-1 {Black mates}", 15},
+        {"8/8/8/3k4/8/8/8/R3K3 w - - 0 1", 8, "1-0 {White mates}", 30},
+        {"8/2k5/8/8/8/8/8/6RK b - - 0 1", 8, "1-0 {White mates}", 30},
+        {"k7/8/8/8/8/8/8/2B1KN2 w - - 0 1", 10, "1-0 {White mates}", 45},
+    };
+    for (const auto& c : cases) {
+        std::string result;
+        const int moves = playout(dir, c.fen, c.depth, result);
+        EXPECT_EQ(result, c.result) << c.fen;
+        EXPECT_LE(moves, c.moves) << c.fen;
+    }
+}
+
+}  // namespace
