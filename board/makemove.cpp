@@ -462,6 +462,35 @@ void unmakemove() {
     else unmakeby<BLACK>(undo_stack[h], h);
 }
 
+void makenullmove() {
+    UndoRecord& r = undo_stack[history_len];
+    openrecord(r, 0);
+    hash_key ^= zobrist_side ^ epkey(ep_square, 0);
+    ep_square = 0;
+    fifty_count = 0;
+    ply += 1;
+    history_len += 1;
+    side ^= 1;
+    xside ^= 1;
+#ifdef TARVO_CHECKS
+    verify("makenullmove");
+#endif
+}
+
+void unmakenullmove() {
+    history_len -= 1;
+    ply -= 1;
+    side ^= 1;
+    xside ^= 1;
+    const UndoRecord& r = undo_stack[history_len];
+    hash_key = r.key;
+    ep_square = r.ep_square;
+    fifty_count = r.fifty;
+#ifdef TARVO_CHECKS
+    verify("unmakenullmove");
+#endif
+}
+
 namespace {
 
 // The piece on `from` sits in its own slot: slot 0 for the king, a non-zero

@@ -22,6 +22,10 @@ int ext_futility_margin;
 uint8_t do_beta_pruning;
 uint8_t time_manager;
 uint8_t draw_insufficient_material;
+int null_move;
+int late_move_reduction;
+int reverse_futility_margin;
+int check_extension_limit;
 
 int pawn;
 int knight;
@@ -100,6 +104,14 @@ const OptionKey option_keys[] = {
      "on a clock, budgets from the time left, the moves to go and the increment; 0: the fixed shares"},
     {"draw_insufficient_material", SECTION_SEARCH, OPTION_FLAG, &draw_insufficient_material, 0, 0, 1, nullptr,
      "score 0 where neither side has mating material (K v K, K+minor v K, K+N+N v K)"},
+    {"null_move", SECTION_SEARCH, OPTION_INT, &null_move, 0, 0, 8, nullptr,
+     "null-move pruning: the pass is searched this many plies plus depth/6 shallower; 0 off"},
+    {"late_move_reduction", SECTION_SEARCH, OPTION_INT, &late_move_reduction, 0, 0, 400, nullptr,
+     "late quiet moves lose this percent of ln(depth) x ln(move number) plies; 0 off"},
+    {"reverse_futility_margin", SECTION_SEARCH, OPTION_INT, &reverse_futility_margin, 0, 0, 2 * SCORE, nullptr,
+     "depths 1 to 5: a static score above beta by this much per ply stands; 0 off"},
+    {"check_extension_limit", SECTION_SEARCH, OPTION_INT, &check_extension_limit, 0, 0, 128, nullptr,
+     "check extensions along one line; 0 no limit"},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn, 0, -SCORE, SCORE, nullptr,
      "value of a pawn; half of it is the quiescence margin"},

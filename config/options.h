@@ -24,6 +24,11 @@ extern int ext_futility_margin;  // depth 2
 extern uint8_t do_beta_pruning;
 extern uint8_t time_manager;                // 1: budgets from the clock, the moves to go and the increment
 extern uint8_t draw_insufficient_material;  // the search scores positions without mating material 0
+// Techniques beyond the plain search; 0 (or an absent key) switches each off.
+extern int null_move;                // base reduction of the null-move search
+extern int late_move_reduction;      // percent of ln(depth) * ln(move number) that late quiet moves lose
+extern int reverse_futility_margin;  // per ply of depth (up to 5) that the static score must clear beta by
+extern int check_extension_limit;    // check extensions along one line
 
 // ---- [Evaluation] ----
 extern int pawn;

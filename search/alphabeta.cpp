@@ -1,4 +1,5 @@
 // The full-width alpha-beta search below the root.
+#include <cmath>
 #include <cstdio>
 
 #include "board/attacks.h"
@@ -13,6 +14,37 @@
 #include "search/plystack.h"
 #include "search/search.h"
 #include "search/think.h"
+
+namespace {
+
+// Scores this far from a mate are mates; pruning leaves such windows alone.
+constexpr int MATE_BOUND = MATE - MAX_PLY;
+// Reverse futility works up to this depth.
+constexpr int REVERSE_FUTILITY_DEPTH = 5;
+// Moves searched at full depth before the reductions begin.
+constexpr int LMR_FULL_MOVES = 3;
+
+// A knight, bishop, rook or queen of colour c.
+inline bool hasnonpawns(int c) {
+    return piece_count[c][KNIGHT] + piece_count[c][BISHOP] + piece_count[c][ROOK] + piece_count[c][QUEEN] != 0;
+}
+
+// Reductions by depth and move number, ln(depth) * ln(number) scaled by
+// late_move_reduction percent; worked out again when the option changes.
+int lmr_reduction[64][64];
+int lmr_scale;
+
+inline int lmrtable(int depth, int number) {
+    if (lmr_scale != late_move_reduction) {
+        lmr_scale = late_move_reduction;
+        for (int d = 0; d < 64; d++)
+            for (int n = 0; n < 64; n++)
+                lmr_reduction[d][n] = d && n ? int(std::log(double(d)) * std::log(double(n)) * lmr_scale / 100.0) : 0;
+    }
+    return lmr_reduction[depth < 63 ? depth : 63][number < 63 ? number : 63];
+}
+
+}  // namespace
 
 // The value a futility cut-off returns for the material estimate: a static
 // score, and never above the alpha it failed to reach.
@@ -117,11 +149,60 @@ int search(int alpha, int beta, int depth) {
         }
     }
 
-    // Step 8. Check extension: in check, the moves are searched at the
-    // node's own depth.
-    const int new_depth = in_check_here ? depth : depth - 1;
+    // Step 8. Reverse futility (reverse_futility_margin) and the null move
+    // (null_move), each off at 0.
+    if ((reverse_futility_margin | null_move) && null_window && !in_check_here && beta > -MATE_BOUND &&
+        beta < MATE_BOUND) {
+        // Step 8a. Reverse futility: near the leaves, a static score above
+        // beta by a margin per ply stands.
+        if (reverse_futility_margin && !evasion && depth <= REVERSE_FUTILITY_DEPTH) {
+            if (node.static_eval == NO_EVAL) node.static_eval = eval(1);
+            if (node.static_eval - reverse_futility_margin * depth >= beta) return node.static_eval;
+        }
+        // Step 8b. Null move: when passing still keeps the score at beta in
+        // a shallower search, so would a move.  Never twice in a row, and
+        // only with a piece besides pawns (zugzwang).
+        if (null_move && depth >= 2 && !node.null_move && hasnonpawns(side)) {
+            if (node.static_eval == NO_EVAL) node.static_eval = eval(1);
+            if (node.static_eval >= beta) {
+                const int r = 1 + null_move + depth / 6;
+                // The pass's child lists its moves above this ply's (none
+                // yet).
+                move_end[ply] = move_end[ply - 1];
+                makenullmove();
+                PlyRecord& child = ply_stack[ply];
+                child.move = 0;
+                child.null_move = true;
+                child.reduction = r - 1;
+                child.extensions = node.extensions;
+                int score = -search(-beta, -beta + 1, depth > r ? depth - r : 0);
+                unmakenullmove();
+                if (stop_search) return 0;
+                if (score >= beta) {
+                    if (score >= MATE_BOUND) score = beta;  // no mate is proven by a pass
+                    if (table) storehash(bucket, scoretotable(score, ply), depth, LOWER, 0);
+                    return score;
+                }
+            }
+        }
+    }
 
-    // Step 9. The moves, as the picker hands them out.
+    // Step 9. Check extension: in check, the moves are searched at the
+    // node's own depth; with check_extension_limit, only that many times
+    // along a line (the record counts them).
+    bool extend = in_check_here;
+    if (check_extension_limit) {
+        const int before = ply > 0 ? ply_stack[ply - 1].extensions : 0;
+        extend = extend && before < check_extension_limit;
+        node.extensions = before + (extend ? 1 : 0);
+    }
+    const int new_depth = extend ? depth : depth - 1;
+    // Late-move reductions (late_move_reduction) of quiet moves handed out
+    // by history.
+    const bool reducing = late_move_reduction && !in_check_here && new_depth >= 2;
+    int searched = 0;
+
+    // Step 10. The moves, as the picker hands them out.
     node.pick_stage = PICK_GENERATE;
     bool legal = false;
     bool raised = false;
@@ -143,7 +224,7 @@ int search(int alpha, int beta, int depth) {
             following = nextmove(hash_hit, bucket, slot);
             if (following != 0) prefetchchildcache(following);
         }
-        // Step 9a. Make the move: a move onto a king is never made, an
+        // Step 10a. Make the move: a move onto a king is never made, an
         // illegal one is refused.
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;
@@ -158,13 +239,36 @@ int search(int alpha, int beta, int depth) {
         }
         legal = true;
 
-        // Step 9b. Search it: the full window until alpha is raised, then a
+        // Step 10b. Late-move reduction: a late quiet move that gives no
+        // check is searched shallower first (less in wider windows and for
+        // the countermove and killers), and again at full depth when it
+        // beats alpha.
+        int r = 0;
+        if (reducing && ++searched > LMR_FULL_MOVES && !(move_flags(m) & (FLAG_CAPTURE | FLAG_PROMOTION)) &&
+            !kingattacked(side)) {
+            r = lmrtable(new_depth, searched);
+            if (!null_window) r--;
+            if (node.pick_stage != PICK_BY_HISTORY) r--;  // countermove and killers
+            if (r > new_depth - 1) r = new_depth - 1;
+        }
+
+        // Step 10c. Search it: the full window until alpha is raised, then a
         // null window first.
-        const int score = searchmade(alpha, beta, new_depth, raised);
+        int score;
+        if (r > 0) {
+            ply_stack[ply].reduction = r;
+            score = -search(-alpha - 1, -alpha, new_depth - r);
+            if (!stop_search && score > alpha) {
+                ply_stack[ply].reduction = 0;
+                score = searchmade(alpha, beta, new_depth, true);
+            }
+        } else {
+            score = searchmade(alpha, beta, new_depth, raised);
+        }
         unmakemove();
         if (stop_search) return 0;
 
-        // Step 9c. A cut-off, or a new best move.
+        // Step 10d. A cut-off, or a new best move.
         if (score > alpha) {
             if (score >= beta) {
                 updatehistory(m, depth);
@@ -179,10 +283,10 @@ int search(int alpha, int beta, int depth) {
         }
     }
 
-    // Step 10. Mated (nearer the root scores worse) or stalemated.
+    // Step 11. Mated (nearer the root scores worse) or stalemated.
     if (!legal) return in_check_here ? ply - MATE : 0;
 
-    // Step 11. Remember the result.
+    // Step 12. Remember the result.
     if (table) storehash(bucket, scoretotable(alpha, ply), depth, raised ? EXACT : UPPER, best);
     return alpha;
 }

@@ -39,6 +39,8 @@ struct alignas(64) PlyRecord {
     Move move;
     bool null_move;
     int reduction;    // plies the node's depth was reduced by
+    int extensions;   // check extensions on the line to here, this node's own included (kept
+                      // only under check_extension_limit; the root's always)
     int static_eval;  // NO_EVAL until the node evaluates itself
 };
 

@@ -62,6 +62,7 @@ int rootsearch(int alpha, int beta, int depth) {
     pv_length[0] = 0;
     // In check at the root, every move is searched one ply deeper.
     const int new_depth = in_check[side][0] ? depth : depth - 1;
+    ply_stack[0].extensions = in_check[side][0] ? 1 : 0;
     // Every root move in list order.
     bool searched = false;
     bool raised = false;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "board/parsemove.h"
+#include "board/repetition.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "config/options.h"
@@ -398,4 +399,39 @@ TEST_F(Makemove, ChildkeyIsTheKeyAfterTheMove) {
         }
     }
     EXPECT_GT(checked, 1000);
+}
+
+// The null move changes the side, the en passant square, the fifty-move
+// count and the counters, with a key as computekey gives it, and its
+// unmake restores every field; positions before it are never taken for a
+// repetition.
+TEST_F(Makemove, NullMoveAndTakeBack) {
+    const char* fens[] = {
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 37 1",
+    };
+    for (const char* fen : fens) {
+        setup(fen);
+        const Snapshot before = Snapshot::take();
+        makenullmove();
+        EXPECT_EQ(side, before.side_ ^ 1) << fen;
+        EXPECT_EQ(xside, before.side_) << fen;
+        EXPECT_EQ(ep_square, 0) << fen;
+        EXPECT_EQ(fifty_count, 0) << fen;
+        EXPECT_EQ(ply, before.ply_ + 1) << fen;
+        EXPECT_EQ(history_len, before.history + 1) << fen;
+        EXPECT_EQ(undo_stack[before.history].move, 0u) << fen;
+        EXPECT_EQ(undo_stack[before.history].key, before.key) << fen;
+        EXPECT_EQ(hash_key, freshkey()) << fen;
+        EXPECT_EQ(positionok(), 1) << position_fault;
+        unmakenullmove();
+        EXPECT_TRUE(Snapshot::take() == before) << fen;
+    }
+    // g1f3, pass, f3g1, pass: the start position again, four plies on.
+    setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    ASSERT_EQ(play("g1f3"), 1);
+    makenullmove();
+    ASSERT_EQ(play("f3g1"), 1);
+    makenullmove();
+    EXPECT_EQ(repetition(), 0);
 }

@@ -263,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(seen, 12);
     saved.restore();
 }
 

@@ -128,6 +128,10 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
         "option name do_beta_pruning type check default true",
         "option name time_manager type check default false",
         "option name draw_insufficient_material type check default true",
+        "option name null_move type spin default 0 min 0 max 8",
+        "option name late_move_reduction type spin default 0 min 0 max 400",
+        "option name reverse_futility_margin type spin default 0 min 0 max 20000",
+        "option name check_extension_limit type spin default 0 min 0 max 128",
         "uciok",
     };
     ASSERT_GE(handshake.size(), expected.size());
