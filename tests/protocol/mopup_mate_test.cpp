@@ -17,11 +17,7 @@ protected:
     static void SetUpTestSuite() {
         engine_init();
         dir = make_work_dir("mopup", true, true);
-        std::string ini = read_file(dir + "/option.ini");
-        size_t at = ini.find("\nmop_up=0");
-        ASSERT_NE(at, std::string::npos);
-        ini.replace(at, 9, "\nmop_up=10");
-        write_file(dir + "/option.ini", ini);
+        ASSERT_TRUE(set_option_line(dir, "mop_up", "0", "10"));
     }
 };
 

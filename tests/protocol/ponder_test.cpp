@@ -50,11 +50,7 @@ protected:
     static void SetUpTestSuite() {
         engine_init();
         dir = make_work_dir("ponder", true, true);
-        std::string ini = read_file(dir + "/option.ini");
-        size_t at = ini.find("thinking_on_opponent_time=0");
-        ASSERT_NE(at, std::string::npos);
-        ini.replace(at, 27, "thinking_on_opponent_time=1");
-        write_file(dir + "/option.ini", ini);
+        ASSERT_TRUE(set_option_line(dir, "thinking_on_opponent_time", "0", "1"));
     }
 
     // A legal move after `game` from the initial position other than `avoid`.

@@ -20,11 +20,7 @@ protected:
     static void SetUpTestSuite() {
         engine_init();
         dir = make_work_dir("timeman", true, true);
-        std::string ini = read_file(dir + "/option.ini");
-        size_t at = ini.find("\ntime_manager=0");
-        ASSERT_NE(at, std::string::npos);
-        ini.replace(at, 15, "\ntime_manager=1");
-        write_file(dir + "/option.ini", ini);
+        ASSERT_TRUE(set_option_line(dir, "time_manager", "0", "1"));
     }
 };
 

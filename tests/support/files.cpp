@@ -23,6 +23,17 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+bool set_option_line(const std::string& dir, const std::string& key, const std::string& from, const std::string& to) {
+    const std::string path = dir + "/option.ini";
+    std::string ini = "\n" + read_file(path);
+    const std::string old_line = "\n" + key + "=" + from;
+    const size_t at = ini.find(old_line);
+    if (at == std::string::npos) return false;
+    ini.replace(at, old_line.size(), "\n" + key + "=" + to);
+    write_file(path, ini.substr(1));
+    return true;
+}
+
 void write_file(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
