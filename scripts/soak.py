@@ -15,6 +15,10 @@ illegal move) is void and counted apart.
 
     scripts/soak.py --engine build-sanitize/tarvo --games 500 --jobs 3
     scripts/soak.py --games 300 --modes sd1,sd2 --opponents self,fairymax
+    scripts/soak.py --games 100 --set null_move=3 --set late_move_reduction=50
+
+"--set KEY=VALUE" plays with that key of the shipped option.ini changed, so
+that the techniques the shipped file leaves off are soaked too.
 """
 
 import argparse
@@ -368,12 +372,23 @@ class Stats:
             t[key] = t.get(key, 0) + n
 
 
+def withkeys(ini, settings):
+    """The option file `ini` with each "key=value" of `settings` in place of
+    that key's line."""
+    for setting in settings:
+        key, _, value = setting.partition("=")
+        ini, n = re.subn(rf"(?m)^{re.escape(key)}\s*=\s*-?\d+", f"{key}={value}", ini)
+        if not n or not value.lstrip("-").isdigit():
+            raise SystemExit(f"soak: --set {setting}: option.ini has no such key, or the value is not a number")
+    return ini
+
+
 def worker(args, index, batches, stats, deadline):
     rng = random.Random(args.seed * 1000 + index)
     work = tempfile.mkdtemp(prefix=f"tarvo-soak-{index}-")
     shutil.copy(os.path.join(ROOT, "tests", "fixtures", "zobrist.dat"), work)
     with open(os.path.join(ROOT, "option.ini")) as f:
-        shipped = f.read()
+        shipped = withkeys(f.read(), args.set)
     with open(os.path.join(work, "option.ini"), "w") as f:
         f.write(shipped)
     # Pondering is an option of the option file: a directory of its own.
@@ -452,6 +467,8 @@ def main():
     ap.add_argument("--batch", type=int, default=5, help="games per pair of processes")
     ap.add_argument("--time-limit", type=float, default=0, help="seconds; no new game starts after it")
     ap.add_argument("--log-dir", default=None)
+    ap.add_argument("--set", action="append", default=[], metavar="KEY=VALUE",
+                    help="play with this key of the shipped option.ini changed (repeatable)")
     args = ap.parse_args()
     args.engine = os.path.abspath(args.engine)
     os.environ.setdefault("ASAN_OPTIONS", "abort_on_error=1:detect_leaks=1")
