@@ -25,11 +25,15 @@ std::string read_file(const std::string& path) {
 
 bool set_option_line(const std::string& dir, const std::string& key, const std::string& from, const std::string& to) {
     const std::string path = dir + "/option.ini";
-    std::string ini = "\n" + read_file(path);
-    const std::string old_line = "\n" + key + "=" + from;
+    std::string ini(1, '\n');
+    ini.append(read_file(path));
+    std::string old_line(1, '\n');
+    old_line.append(key).append(1, '=').append(from);
     const size_t at = ini.find(old_line);
     if (at == std::string::npos) return false;
-    ini.replace(at, old_line.size(), "\n" + key + "=" + to);
+    std::string new_line(1, '\n');
+    new_line.append(key).append(1, '=').append(to);
+    ini.replace(at, old_line.size(), new_line);
     write_file(path, ini.substr(1));
     return true;
 }
