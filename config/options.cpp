@@ -26,6 +26,7 @@ int null_move;
 int late_move_reduction;
 int reverse_futility_margin;
 int check_extension_limit;
+uint8_t see_pruning;
 
 int pawn;
 int knight;
@@ -112,6 +113,8 @@ const OptionKey option_keys[] = {
      "depths 1 to 5: a static score above beta by this much per ply stands; 0 off"},
     {"check_extension_limit", SECTION_SEARCH, OPTION_INT, &check_extension_limit, 0, 0, 128, nullptr,
      "check extensions along one line; 0 no limit"},
+    {"see_pruning", SECTION_SEARCH, OPTION_FLAG, &see_pruning, 0, 0, 1, nullptr,
+     "captures judged by their exchanges: the even and winning ones first, losing ones not searched in quiescence"},
 
     {"pawn", SECTION_EVALUATION, OPTION_INT, &pawn, 0, -SCORE, SCORE, nullptr,
      "value of a pawn; half of it is the quiescence margin"},

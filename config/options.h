@@ -29,6 +29,7 @@ extern int null_move;                // base reduction of the null-move search
 extern int late_move_reduction;      // percent of ln(depth) * ln(move number) that late quiet moves lose
 extern int reverse_futility_margin;  // per ply of depth (up to 5) that the static score must clear beta by
 extern int check_extension_limit;    // check extensions along one line
+extern uint8_t see_pruning;          // 1: captures ordered and pruned by their static exchange
 
 // ---- [Evaluation] ----
 extern int pawn;

@@ -6,6 +6,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/see.h"
 #include "board/tables.h"
 #include "config/options.h"
 #include "config/report.h"
@@ -44,6 +45,15 @@ static inline Move countermovehere() {
     return countermoveof(undo_stack[history_len - 1].move);
 }
 
+void seeorder(int start, int end) {
+    for (int j = start; j < end; j++) {
+        MoveEntry& e = move_stack[j];
+        if (e.score >= 0 || !(move_flags(e.move) & FLAG_CAPTURE)) continue;
+        const int gain = see(e.move);
+        if (gain >= 0) e.score = gain;
+    }
+}
+
 // Next move of the node at ply, or 0 when the node has none left.  The
 // stages: remembered principal variation, hash move, good captures,
 // countermove, two killers, then everything else by history value.
@@ -60,6 +70,9 @@ Move nextmove(int hash_hit, uint32_t bucket, int slot) {
         if (start == end) return 0;
         node.pick_stage = PICK_HASH_AFTER_PV;
         node.pick_next = start;
+        // With see_pruning, a capture by a piece worth more than its victim
+        // joins the captures stage when its exchange does not lose.
+        if (see_pruning) seeorder(start, end);
         node.pv_move_tried = 0;
         // The move of the last iteration's line at this ply comes first.
         if (follow_pv && prev_pv[ply] != 0) {

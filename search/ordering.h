@@ -66,6 +66,12 @@ inline Move& countermoveof(Move prev) {
 // The history entry of the quiet move m.
 inline int& historyof(Move m) { return history[square_index[move_from(m)]][square_index[move_to(m)]]; }
 
+// Gives each capture of move_stack[start, end) whose ordering score is
+// negative (a mover worth more than its victim) its exchange value instead
+// when the exchange does not lose: it then counts as a good capture.  The
+// losing ones keep their negative scores.
+void seeorder(int start, int end);
+
 // Next move of the node at ply, or 0.
 Move nextmove(int hash_hit, uint32_t bucket, int slot);
 

@@ -6,6 +6,7 @@
 #include "config/options.h"
 #include "eval/eval.h"
 #include "search/clock.h"
+#include "search/ordering.h"
 #include "search/search.h"
 #include "search/think.h"
 
@@ -81,10 +82,14 @@ int quiesce(int alpha, int beta, int qdepth) {
     for (int i = start; i < end && i < start + EARLY; i++) prefetchchildcache(move_stack[i].move);
     // Check and pin records for makemove's legality test.
     checkcondition();
+    // With see_pruning the captures that lose their exchange are left out:
+    // they keep their negative scores and sort last.
+    if (see_pruning) seeorder(start, end);
     sortcaptures(start, end);
     // Step 7. Search each capture.
     for (int i = start; i < end; i++) {
         const Move m = move_stack[i].move;
+        if (see_pruning && move_stack[i].score < 0) break;
         if (i + 1 < end) prefetchchildcache(move_stack[i + 1].move);
         if (board[move_to(m)].piece == KING) continue;
         if (!makemove(m)) continue;

@@ -263,7 +263,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 12);
+    EXPECT_EQ(seen, 13);
     saved.restore();
 }
 

@@ -132,6 +132,7 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
         "option name late_move_reduction type spin default 0 min 0 max 400",
         "option name reverse_futility_margin type spin default 0 min 0 max 20000",
         "option name check_extension_limit type spin default 0 min 0 max 128",
+        "option name see_pruning type check default false",
         "uciok",
     };
     ASSERT_GE(handshake.size(), expected.size());

@@ -1,5 +1,6 @@
 // The search techniques beyond the plain search (null move, late-move
-// reductions, reverse futility, the check-extension limit): an option file
+// reductions, reverse futility, the check-extension limit, captures judged
+// by their exchanges): an option file
 // without their keys searches exactly as before, and with them on the
 // search still finds and scores mates.
 #include <unistd.h>
@@ -17,7 +18,7 @@ const char* const kBenchFen = "r2q1rk1/1ppnbppp/p2p1nb1/3Pp3/2P1P1P1/2N2N1P/PPB1
 constexpr uint64_t kPlainSearchDepth8 = 6321303;
 
 const char* const kTechniqueKeys[] = {"null_move", "late_move_reduction", "reverse_futility_margin",
-                                      "check_extension_limit"};
+                                      "check_extension_limit", "see_pruning"};
 
 // The shipped option.ini without the techniques' lines, read into fresh
 // options as start-up reads a file (every variable 0 before).
@@ -51,6 +52,7 @@ TEST_F(TechniquesTest, SlowOptionFileWithoutTheKeysSearchesAsBefore) {
     EXPECT_EQ(late_move_reduction, 0);
     EXPECT_EQ(reverse_futility_margin, 0);
     EXPECT_EQ(check_extension_limit, 0);
+    EXPECT_EQ(see_pruning, 0);
     setposition(kBenchFen);
     max_depth = 8;
     think(OUTPUT_SILENT, 0);
@@ -62,9 +64,10 @@ TEST_F(TechniquesTest, SlowOptionFileWithoutTheKeysSearchesAsBefore) {
 // within two plies more than the mate's length.
 TEST_F(TechniquesTest, MatesAreStillFoundAndScoredByDistance) {
     struct Setting {
-        int null, lmr, rfp, ext;
+        int null, lmr, rfp, ext, see;
     };
-    const Setting settings[] = {{3, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 150, 0}, {0, 0, 0, 1}, {3, 60, 150, 2}};
+    const Setting settings[] = {{3, 0, 0, 0, 0}, {0, 60, 0, 0, 0}, {0, 0, 150, 0, 0},
+                                {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1},  {3, 60, 150, 2, 1}};
     struct {
         const char* fen;
         int moves;
@@ -80,6 +83,7 @@ TEST_F(TechniquesTest, MatesAreStillFoundAndScoredByDistance) {
         late_move_reduction = s.lmr;
         reverse_futility_margin = s.rfp;
         check_extension_limit = s.ext;
+        see_pruning = s.see;
         for (const auto& c : cases) {
             setposition(c.fen);
             max_depth = 2 * c.moves + 2;
@@ -87,7 +91,7 @@ TEST_F(TechniquesTest, MatesAreStillFoundAndScoredByDistance) {
             const std::vector<std::string> lines = thinklines(OUTPUT_XBOARD, 0, &best);
             ASSERT_FALSE(lines.empty()) << c.fen;
             EXPECT_EQ(parseline(lines.back()).score, MATE - (2 * c.moves - 1))
-                << c.fen << " " << s.null << " " << s.lmr << " " << s.rfp << " " << s.ext;
+                << c.fen << " " << s.null << " " << s.lmr << " " << s.rfp << " " << s.ext << " " << s.see;
             EXPECT_STREQ(movetext(best), c.best) << c.fen;
         }
     }
