@@ -61,6 +61,7 @@ int weak_square_of_one_color;
 int queen_vs_bad_king;
 int center_control;
 int mop_up;
+int king_on_queen_square;
 
 int piece_value[8];
 int tandem_bonus;
@@ -178,6 +179,8 @@ const OptionKey option_keys[] = {
      "bonus for the colour that controls the centre more"},
     {"mop_up", SECTION_EVALUATION, OPTION_INT, &mop_up, 0, -SCORE, SCORE, nullptr,
      "against a bare king, per step of it from the centre (or KBNK's corner) and of the kings' distance; 0: off"},
+    {"king_on_queen_square", SECTION_EVALUATION, OPTION_INT, &king_on_queen_square, 0, -SCORE, SCORE, nullptr,
+     "penalty of a colour that has not castled when its king stands on its queen's home square; 0: the king fills it"},
 };
 
 const int option_key_count = int(sizeof option_keys / sizeof option_keys[0]);

@@ -64,7 +64,8 @@ extern int pawn_majority;
 extern int weak_square_of_one_color;
 extern int queen_vs_bad_king;
 extern int center_control;
-extern int mop_up;  // per step of a bare king from the centre and of the kings' distance; 0 off
+extern int mop_up;                // per step of a bare king from the centre and of the kings' distance; 0 off
+extern int king_on_queen_square;  // development penalty of a king on its queen's home square; 0 none
 
 // ---- Derived once the [Evaluation] section has been read ----
 extern int piece_value[8];  // by piece code: 0, pawn, pawn, knight, bishop, rook, queen, 2000

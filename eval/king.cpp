@@ -91,15 +91,20 @@ void kingshelters(int c, const int8_t own[8], const int8_t enemy[8], int8_t shel
 }
 
 // Penalty (>= 0) of a colour that has not castled: castling, castle_impossible
-// without rights, the queen's home square abandoned, knights and bishops at home.
+// without rights, the queen's home square abandoned (or held by the king:
+// king_on_queen_square), knights and bishops at home.
 int development(int colour) {
     if (castled & CASTLED_BITS[colour]) return 0;
     const bool white = (colour == WHITE);
     int penalty = castling;
     if ((castle_rights & CASTLED_BITS[colour]) == 0) penalty += castle_impossible;
 
+    // The queen's home square left empty or to the enemy.  An own piece
+    // standing there fills it; with king_on_queen_square the king pays that
+    // weight instead (else a king walking to d1 or d8 would save the 110).
     const BoardCell& qhome = board[white ? SQ_D1 : SQ_D8];
     if (qhome.piece != QUEEN && qhome.colour != colour) penalty += 110;
+    else if (qhome.piece == KING) penalty += king_on_queen_square;
 
     const int knights[2] = {white ? SQ_B1 : SQ_B8, white ? SQ_G1 : SQ_G8};
     const int bishops[2] = {white ? SQ_C1 : SQ_C8, white ? SQ_F1 : SQ_F8};

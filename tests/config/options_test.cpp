@@ -152,7 +152,7 @@ TEST(OptionFile, OddFilesAreReadWithoutHarm) {
 }
 
 TEST(OptionFile, ShippedFileSetsEveryKey) {
-    EXPECT_EQ(option_key_count, 52);
+    EXPECT_EQ(option_key_count, 54);
     std::string text = read_file(std::string(TARVO_SOURCE_DIR) + "/option.ini");
     const char* headers[] = {"[General]", "[Search]", "[Evaluation]"};
     for (int i = 0; i < option_key_count; i++) {

@@ -1,5 +1,8 @@
 // Castling and development, and king safety (shelter, neighbourhood,
 // danger table), with castling 21 and castle_impossible 33.
+#include "board/makemove.h"
+#include "board/parsemove.h"
+#include "config/options.h"
 #include "tests/eval/fixture.h"
 
 using evaltest::prepare;
@@ -35,6 +38,23 @@ TEST_F(KingTest, CastlingAndDevelopment) {
         EXPECT_EQ(development(WHITE), c.white) << c.what;
         EXPECT_EQ(development(BLACK), c.black) << c.what;
     }
+}
+
+// A king that walks to its queen's home square after the queen has left:
+// at king_on_queen_square 0 it fills the square, so the walk saves the 110;
+// the weight charges the king instead.  (Played, not set up: a set-up king
+// off its home square counts as castled.)
+TEST_F(KingTest, KingOnTheQueensSquare) {
+    const int saved = king_on_queen_square;
+    for (int weight : {0, 110}) {
+        king_on_queen_square = weight;
+        prepare("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1");
+        EXPECT_EQ(development(WHITE), 191);
+        ASSERT_TRUE(makemove(parsemove("e1d1")));
+        EXPECT_EQ(development(WHITE), 21 + 33 + 40 + 20 + weight) << weight;
+        unmakemove();
+    }
+    king_on_queen_square = saved;
 }
 
 struct SafetyCase {
