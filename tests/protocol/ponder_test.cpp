@@ -50,7 +50,7 @@ protected:
     static void SetUpTestSuite() {
         engine_init();
         dir = make_work_dir("ponder", true, true);
-        ASSERT_TRUE(set_option_line(dir, "thinking_on_opponent_time", "0", "1"));
+        ASSERT_TRUE(set_option_value(dir, "thinking_on_opponent_time", "1"));
     }
 
     // A legal move after `game` from the initial position other than `avoid`.

@@ -20,7 +20,7 @@ protected:
     static void SetUpTestSuite() {
         engine_init();
         dir = make_work_dir("timeman", true, true);
-        ASSERT_TRUE(set_option_line(dir, "time_manager", "0", "1"));
+        ASSERT_TRUE(set_option_value(dir, "time_manager", "1"));
     }
 };
 

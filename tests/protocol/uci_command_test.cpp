@@ -30,7 +30,12 @@ protected:
     uint8_t saved_transposition = 0, saved_ponder = 0;
     int saved_size = 0;
 
+    SavedOptions saved_options;
+
+    // The budgets below are the fixed shares: the time manager is off.
     void SetUp() override {
+        saved_options.save();
+        plainsearch();
         saved_transposition = use_transposition;
         saved_ponder = thinking_on_opponent_time;
         saved_size = transposition_tables_size;
@@ -43,6 +48,7 @@ protected:
         use_transposition = saved_transposition;
         thinking_on_opponent_time = saved_ponder;
         transposition_tables_size = saved_size;
+        saved_options.restore();
     }
 
     // Runs one line through the loop and returns what it prints.

@@ -14,17 +14,24 @@
 #include "search/think.h"
 #include "search/timeman.h"
 #include "tests/protocol/xboard_testing.h"
+#include "tests/support/options.h"
 #include "tests/support/support.h"
 
 namespace {
 
 class XboardCommand : public EngineTest {
 protected:
+    SavedOptions saved;
+
+    // The budgets below are the fixed shares: the time manager is off.
     void SetUp() override {
+        saved.save();
+        plainsearch();
         testing::internal::CaptureStdout();
         xboardstart();
         testing::internal::GetCapturedStdout();
     }
+    void TearDown() override { saved.restore(); }
 
     static std::string run(const std::string& lines) { return runxboardlines(lines); }
 

@@ -60,6 +60,7 @@ protected:
     void SetUp() override {
         search_init();
         saved.save();
+        plainsearch();
         time_per_move = NO_TIME_LIMIT;
         time_mode = TIME_MOVES;
         pondering = 0;

@@ -23,17 +23,18 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
-bool set_option_line(const std::string& dir, const std::string& key, const std::string& from, const std::string& to) {
+bool set_option_value(const std::string& dir, const std::string& key, const std::string& to) {
     const std::string path = dir + "/option.ini";
     std::string ini(1, '\n');
     ini.append(read_file(path));
-    std::string old_line(1, '\n');
-    old_line.append(key).append(1, '=').append(from);
-    const size_t at = ini.find(old_line);
+    std::string start(1, '\n');
+    start.append(key).append(1, '=');
+    const size_t at = ini.find(start);
     if (at == std::string::npos) return false;
-    std::string new_line(1, '\n');
-    new_line.append(key).append(1, '=').append(to);
-    ini.replace(at, old_line.size(), new_line);
+    const size_t from = at + start.size();
+    size_t end = from;
+    while (end < ini.size() && (ini[end] == '-' || (ini[end] >= '0' && ini[end] <= '9'))) end++;
+    ini.replace(from, end - from, to);
     write_file(path, ini.substr(1));
     return true;
 }

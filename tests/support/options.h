@@ -33,3 +33,18 @@ struct SavedOptions {
         tandem_bonus = tandem;
     }
 };
+
+// Switches off every technique beyond the plain search and evaluation that
+// an option file may turn on (their keys at 0, as when absent): the tests of
+// the search's, the clock's and the orderings' own rules see them whatever
+// the shipped file turns on.  The caller's SavedOptions brings them back.
+inline void plainsearch() {
+    null_move = 0;
+    late_move_reduction = 0;
+    reverse_futility_margin = 0;
+    check_extension_limit = 0;
+    see_pruning = 0;
+    time_manager = 0;
+    mop_up = 0;
+    king_on_queen_square = 0;
+}

@@ -46,9 +46,9 @@ pid_t spawn_engine(const std::string& dir, int* to_engine, int* from_engine);
 // asked.
 std::string make_work_dir(const std::string& name, bool with_options, bool with_keys);
 
-// Rewrites the line `key=from` of the option file in `dir` as `key=to`;
-// false when the file has no such line.
-bool set_option_line(const std::string& dir, const std::string& key, const std::string& from, const std::string& to);
+// Rewrites the value of the line `key=...` of the option file in `dir` as
+// `to`, whatever it was; false when the file has no such line.
+bool set_option_value(const std::string& dir, const std::string& key, const std::string& to);
 
 // True when `w` is a move in coordinate notation: from- and to-square, and
 // a promotion piece when there is one (e2e4, e7e8q).
