@@ -42,6 +42,7 @@ inline void setdistinct() {
     superprotection = 2, bad_knight = 53, bad_bishop = 59, pawn_in_center = 17;
     piece_on_strong_square = 43, piece_on_open_file = 47, hanging_pawns = 19;
     pawn_majority = 23, weak_square_of_one_color = 31, queen_vs_bad_king = 61, center_control = 67;
+    mop_up = 0, king_on_queen_square = 0;  // their own tests set them
     const int values[8] = {0, pawn, pawn, knight, bishop, rook, queen, KING_VALUE};
     memcpy(piece_value, values, sizeof values);
     tandem_bonus = bishop - knight + tandem;

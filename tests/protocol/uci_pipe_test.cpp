@@ -126,13 +126,13 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
         "option name futility_margin type spin default 1488 min 0 max 20000",
         "option name ext_futility_margin type spin default 1688 min 0 max 20000",
         "option name do_beta_pruning type check default true",
-        "option name time_manager type check default false",
+        "option name time_manager type check default true",
         "option name draw_insufficient_material type check default true",
-        "option name null_move type spin default 0 min 0 max 8",
-        "option name late_move_reduction type spin default 0 min 0 max 400",
+        "option name null_move type spin default 3 min 0 max 8",
+        "option name late_move_reduction type spin default 50 min 0 max 400",
         "option name reverse_futility_margin type spin default 0 min 0 max 20000",
         "option name check_extension_limit type spin default 0 min 0 max 128",
-        "option name see_pruning type check default false",
+        "option name see_pruning type check default true",
         "uciok",
     };
     ASSERT_GE(handshake.size(), expected.size());

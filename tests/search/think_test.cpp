@@ -202,12 +202,15 @@ TEST_F(ThinkTest, SearchIsReproducibleAfterReset) {
 }
 
 // The search signature: the node count of the depth-8 search of the bench
-// position, fresh after set-up and reset, with the shipped option.ini and
-// the fixed keys.  Any change of the evaluation weights or of the search
-// changes it; a deliberate change updates it, a speed-up must not.
-constexpr int kSearchSignatureDepth8 = 6321303;
+// position, fresh after set-up and reset, with the shipped option.ini (its
+// techniques on, as the engine reads it) and the fixed keys.  Any change of
+// the evaluation weights or of the search changes it; a deliberate change
+// updates it, a speed-up must not.  (The plain search's count, 6321303, is
+// TechniquesTest's.)
+constexpr int kSearchSignatureDepth8 = 679677;
 
 TEST_F(ThinkTest, SlowSearchSignatureBenchPositionDepth8) {
+    saved.options.restore();  // the shipped file's values, techniques included
     setposition(kBenchFen);
     max_depth = 8;
     const Move first = think(OUTPUT_SILENT, 0);

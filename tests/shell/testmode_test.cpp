@@ -127,7 +127,7 @@ TEST(TestMode, SlowOrderSuite) {
     // The engine's search signature with the shipped option.ini and the
     // fixed keys: a change of the search or the weights moves it (and says
     // so), a speed-up keeps it.
-    EXPECT_EQ(total, 310000297u);
+    EXPECT_EQ(total, 10525218u);
 }
 
 }  // namespace
