@@ -9,14 +9,11 @@
 namespace {
 
 // Every piece of both colours that attacks square index q with the
-// squares `occ` occupied.
-inline Bitboard attackersof(int q, Bitboard bit, Bitboard occ) {
+// squares `occ` occupied; `diagonal` and `straight` are the sliders of both
+// colours along each kind of line.
+inline Bitboard attackersof(int q, Bitboard bit, Bitboard occ, Bitboard diagonal, Bitboard straight) {
     const Bitboard knights = piece_bb[WHITE][KNIGHT] | piece_bb[BLACK][KNIGHT];
     const Bitboard kings = piece_bb[WHITE][KING] | piece_bb[BLACK][KING];
-    const Bitboard diagonal =
-        piece_bb[WHITE][BISHOP] | piece_bb[BLACK][BISHOP] | piece_bb[WHITE][QUEEN] | piece_bb[BLACK][QUEEN];
-    const Bitboard straight =
-        piece_bb[WHITE][ROOK] | piece_bb[BLACK][ROOK] | piece_bb[WHITE][QUEEN] | piece_bb[BLACK][QUEEN];
     return (pawnattacksof(BLACK, bit) & pawn_bb[WHITE]) | (pawnattacksof(WHITE, bit) & pawn_bb[BLACK]) |
            (KNIGHT_TARGETS.of[q] & knights) | (KING_TARGETS.of[q] & kings) | (diagonalattacks(q, occ) & diagonal) |
            (straightattacks(q, occ) & straight);
@@ -56,11 +53,11 @@ int see(Move m) {
     gain[0] = piece_value[victim];
     int mover = board[from].piece;
     occ ^= square_bit[from];
-    Bitboard attackers = attackersof(q, target, occ) & occ;
     const Bitboard diagonal =
         piece_bb[WHITE][BISHOP] | piece_bb[BLACK][BISHOP] | piece_bb[WHITE][QUEEN] | piece_bb[BLACK][QUEEN];
     const Bitboard straight =
         piece_bb[WHITE][ROOK] | piece_bb[BLACK][ROOK] | piece_bb[WHITE][QUEEN] | piece_bb[BLACK][QUEEN];
+    Bitboard attackers = attackersof(q, target, occ, diagonal, straight) & occ;
     int c = side ^ 1;
     for (;;) {
         int code = NO_PIECE;
