@@ -177,9 +177,9 @@ const OptionKey option_keys[] = {
      "bonus for the queens of the colour whose king is in more danger"},
     {"center_control", SECTION_EVALUATION, OPTION_INT, &center_control, 0, -SCORE, SCORE, nullptr,
      "bonus for the colour that controls the centre more"},
-    {"mop_up", SECTION_EVALUATION, OPTION_INT, &mop_up, 0, -SCORE, SCORE, nullptr,
+    {"mop_up", SECTION_EVALUATION, OPTION_INT, &mop_up, 0, 0, 1000, "mop_up",
      "against a bare king, per step of it from the centre (or KBNK's corner) and of the kings' distance; 0: off"},
-    {"king_on_queen_square", SECTION_EVALUATION, OPTION_INT, &king_on_queen_square, 0, -SCORE, SCORE, nullptr,
+    {"king_on_queen_square", SECTION_EVALUATION, OPTION_INT, &king_on_queen_square, 0, 0, SCORE, "king_on_queen_square",
      "penalty of a colour that has not castled when its king stands on its queen's home square; 0: the king fills it"},
 };
 

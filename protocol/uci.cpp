@@ -27,6 +27,7 @@
 #include "config/keys.h"
 #include "config/options.h"
 #include "config/version.h"
+#include "eval/cache.h"
 #include "position/castling.h"
 #include "position/fen.h"
 #include "position/notation.h"
@@ -166,8 +167,8 @@ void takedefaults() {
     }
 }
 
-// The option lines: Hash, Ponder and every [Search] key, in the table's
-// order.  A default from option.ini outside the range widens it.
+// The option lines: Hash, Ponder, every [Search] key and the [Evaluation]
+// techniques that name their option, in the table's order.  A default from option.ini outside the range widens it.
 void printid() {
     printf("id name Tarvo %s\n", VERSION);
     fputs("id author the Tarvo developers\n", stdout);
@@ -244,6 +245,8 @@ void setoption(const char* args) {
         }
         if (hash) wanted_hash_mb = int(n);
         else *static_cast<int*>(k->variable) = int(n);
+        // Scores kept by the evaluation cache were made with the old weight.
+        if (k->section == SECTION_EVALUATION) clearcache();
     }
 }
 

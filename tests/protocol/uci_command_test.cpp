@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include "board/attacks.h"
@@ -229,9 +230,10 @@ TEST_F(UciCommand, OptionsApplyAtIsreadyAndNewGame) {
     EXPECT_NE(out.find("option name Ponder type check default false\n"), std::string::npos) << out;
 }
 
-// Every [Search] key is a UCI option of its own name: the option lines list
-// it, and setoption sets it at once within its range and refuses anything
-// else with the range.
+// Every [Search] key, and each [Evaluation] technique that names its
+// option, is a UCI option of its own name: the option lines list it, and
+// setoption sets it at once within its range and refuses anything else with
+// the range.
 TEST_F(UciCommand, SearchParametersAreOptions) {
     SavedOptions saved;
     saved.save();
@@ -239,7 +241,8 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
     int seen = 0;
     for (int i = 0; i < option_key_count; i++) {
         const OptionKey& k = option_keys[i];
-        if (k.section != SECTION_SEARCH) continue;
+        const char* uci = ucioptionname(k);
+        if (uci == nullptr || strcmp(uci, k.name) != 0) continue;
         SCOPED_TRACE(k.name);
         seen++;
         EXPECT_NE(
@@ -269,7 +272,7 @@ TEST_F(UciCommand, SearchParametersAreOptions) {
             }
         }
     }
-    EXPECT_EQ(seen, 13);
+    EXPECT_EQ(seen, 15);
     saved.restore();
 }
 

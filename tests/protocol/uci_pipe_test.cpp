@@ -133,6 +133,8 @@ TEST_F(UciPipe, HandshakeAfterBannerAndConsole) {
         "option name reverse_futility_margin type spin default 0 min 0 max 20000",
         "option name check_extension_limit type spin default 0 min 0 max 128",
         "option name see_pruning type check default true",
+        "option name mop_up type spin default 10 min 0 max 1000",
+        "option name king_on_queen_square type spin default 110 min 0 max 10000",
         "uciok",
     };
     ASSERT_GE(handshake.size(), expected.size());
