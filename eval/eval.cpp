@@ -485,8 +485,10 @@ int eval(int use_cache) {
 
     // Centre control, then the result for the side to move.
     centrecontrol(score);
-    // Against a bare king (off unless the weight is set).
-    if (mop_up) mopup(score);
+    // Against a bare king (off unless the weight is set): only when a side
+    // has its king alone.
+    const Bitboard b = occupied_bb[BLACK], w = occupied_bb[WHITE];
+    if (mop_up && ((b & (b - 1)) == 0 || (w & (w - 1)) == 0)) mopup(score);
     const int result = boundedscore(score[side] - score[xside]);
     if (cached) storecache(result);
     return result;
