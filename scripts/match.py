@@ -20,8 +20,9 @@ pairs give the pentanomial counts that the error bars and the SPRT use.
     scripts/match.py --combine shard*.json
 
 Engines: "tarvo" (the shipped option.ini), "tarvo:FILE.ini",
-"fairymax", "hoichess", "sjeng", "phalanx", "gnuchess", "stockfish:ELO"
-(Stockfish through polyglot with UCI_LimitStrength at that UCI_Elo), or
+"fairymax", "hoichess", "sjeng", "phalanx", "gnuchess" (its UCI mode through
+polyglot), "stockfish:ELO" (Stockfish through polyglot with
+UCI_LimitStrength at that UCI_Elo), or
 "cmd:NAME:COMMAND LINE" for any other xboard engine.
 """
 
@@ -53,7 +54,6 @@ PEERS = {
     "hoichess": ["/usr/games/hoichess", "-x"],
     "sjeng": ["/usr/games/sjeng"],
     "phalanx": ["/usr/games/phalanx"],
-    "gnuchess": ["/usr/games/gnuchess", "-x"],
 }
 
 
@@ -356,6 +356,14 @@ class EngineEntry:
                 except OSError as e:
                     raise SystemExit(f"{text}: cannot read {src} ({e.strerror})")
             self.name = "Tarvo" + (f" ({os.path.basename(arg)})" if arg else "")
+        elif kind == "gnuchess":
+            # Debian's GNU Chess 6.2.7 aborts on xboard's "new" ("buffer
+            # overflow detected"); its UCI mode plays, through polyglot.
+            self.polyglot = ("[PolyGlot]\nEngineDir = .\nEngineCommand = /usr/games/gnuchess --uci\n"
+                             "Book = false\nResign = false\n\n[Engine]\nHash = 16\nOwnBook = false\n")
+            self.polyglot_engine = "/usr/games/gnuchess"
+            self.argv = ["/usr/games/polyglot", "polyglot.ini"]
+            self.name = kind
         elif kind in PEERS:
             self.argv = list(PEERS[kind])
             self.name = kind
@@ -364,6 +372,7 @@ class EngineEntry:
             self.polyglot = ("[PolyGlot]\nEngineDir = .\nEngineCommand = /usr/games/stockfish\n"
                              "Book = false\nResign = false\n\n[Engine]\nThreads = 1\nHash = 16\n"
                              f"UCI_LimitStrength = true\nUCI_Elo = {elo}\n")
+            self.polyglot_engine = "/usr/games/stockfish"
             self.argv = ["/usr/games/polyglot", "polyglot.ini"]
             self.name = f"Stockfish (UCI_Elo {elo})"
         elif kind == "cmd":
@@ -371,7 +380,7 @@ class EngineEntry:
             self.argv = shlex.split(command)
         else:
             raise SystemExit(f"unknown engine {text!r}")
-        needed = ["/usr/games/stockfish", "/usr/games/polyglot"] if self.polyglot else self.argv[:1]
+        needed = [self.polyglot_engine, "/usr/games/polyglot"] if self.polyglot else self.argv[:1]
         for path in needed:
             if os.sep in path and not os.path.exists(path):
                 raise SystemExit(f"{text}: {path} is missing"
