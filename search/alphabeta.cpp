@@ -30,21 +30,21 @@ inline bool hasnonpawns(int c) {
 }
 
 // Reductions by depth and move number, ln(depth) * ln(number) scaled by
-// late_move_reduction percent; worked out again when the option changes.
+// late_move_reduction percent (preparereductions makes them).
 int lmr_reduction[64][64];
 int lmr_scale;
 
-inline int lmrtable(int depth, int number) {
-    if (lmr_scale != late_move_reduction) {
-        lmr_scale = late_move_reduction;
-        for (int d = 0; d < 64; d++)
-            for (int n = 0; n < 64; n++)
-                lmr_reduction[d][n] = d && n ? int(std::log(double(d)) * std::log(double(n)) * lmr_scale / 100.0) : 0;
-    }
-    return lmr_reduction[depth < 63 ? depth : 63][number < 63 ? number : 63];
-}
+inline int lmrtable(int depth, int number) { return lmr_reduction[depth < 63 ? depth : 63][number < 63 ? number : 63]; }
 
 }  // namespace
+
+void preparereductions() {
+    if (lmr_scale == late_move_reduction) return;
+    lmr_scale = late_move_reduction;
+    for (int d = 0; d < 64; d++)
+        for (int n = 0; n < 64; n++)
+            lmr_reduction[d][n] = d && n ? int(std::log(double(d)) * std::log(double(n)) * lmr_scale / 100.0) : 0;
+}
 
 // The value a futility cut-off returns for the material estimate: a static
 // score, and never above the alpha it failed to reach.

@@ -43,6 +43,12 @@ inline void sortbykey(Entry* entries, int count, Key Entry::*key) {
 int search(int alpha, int beta, int depth);
 int quiesce(int alpha, int beta, int qdepth);
 
+// Makes the late-move reduction table for the current late_move_reduction
+// (nothing when it is made already).  Every search starts with it, so that
+// no search builds it halfway, and a long-lived engine touches its pages
+// (and the maths library's) in its first search.
+void preparereductions();
+
 void buildrootlist();
 int rootsearch(int alpha, int beta, int depth);
 void sortrootlist();

@@ -53,8 +53,10 @@ Move think(int output_style, int resume) {
         std::memset(countermove, 0, sizeof countermove);
         if (use_transposition && hash_table != nullptr) agehash();
     }
-    // The root's game phases, fixed for the whole search.
+    // The root's game phases, fixed for the whole search; the reduction
+    // table for the options of this search.
     setphases();
+    preparereductions();
     // The root list; its scoring nodes are not reported.
     buildrootlist();
     nodes = 0;
